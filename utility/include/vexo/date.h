@@ -18,7 +18,8 @@ namespace vexo {
 // caller's concern.
 class VEXO_API date {
 public:
-    enum part {
+    // Fixed to int, so that any int a caller passes is a valid value (outside 0..7 it does nothing).
+    enum part : int {
         PartDay = 0,
         PartMonth = 1,
         PartYear = 2,
