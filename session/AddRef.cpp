@@ -1,0 +1,7 @@
+#include "velqor2/AddRef.h"
+
+IAddRef::IAddRef() = default;
+IAddRef::~IAddRef() = default;
+
+CThreadSafeAddRefImpl::CThreadSafeAddRefImpl() = default;
+CThreadSafeAddRefImpl::~CThreadSafeAddRefImpl() = default;
