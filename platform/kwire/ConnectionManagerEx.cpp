@@ -33,6 +33,21 @@ void record(const char* name, std::vector<std::optional<std::string>> args,
 
 const char* orEmpty(const char* text) { return text ? text : ""; }
 
+IUserSession* createSession(int textCount, const char* url, const char* connection,
+                            const char* user, const char* password, const char* pin,
+                            const char* applicationName, const char* applicationVersion) {
+    kwire::ConnectRequest request;
+    request.url = orEmpty(url);
+    request.connection = orEmpty(connection);
+    request.user = orEmpty(user);
+    request.password = orEmpty(password);
+    request.pin = orEmpty(pin);
+    request.applicationName = orEmpty(applicationName);
+    request.applicationVersion = orEmpty(applicationVersion);
+    request.textCount = textCount;
+    return kwire::UserSession::create(std::move(request));
+}
+
 }  // namespace
 
 void ConnectionManagerEx::init(int mode) {
@@ -102,14 +117,7 @@ void ConnectionManagerEx::setBasicProxyAuthorization(const char* user, const cha
 IUserSession* ConnectionManagerEx::createUserSession(const char* url, const char* connection,
                                                      const char* user, const char* password,
                                                      const char* applicationName) {
-    kwire::ConnectRequest request;
-    request.url = orEmpty(url);
-    request.connection = orEmpty(connection);
-    request.user = orEmpty(user);
-    request.password = orEmpty(password);
-    request.applicationName = orEmpty(applicationName);
-    request.textCount = 5;
-    return kwire::UserSession::create(std::move(request));
+    return createSession(5, url, connection, user, password, nullptr, applicationName, nullptr);
 }
 
 IUserSession* ConnectionManagerEx::createUserSession(const char* url, const char* connection,
@@ -117,16 +125,8 @@ IUserSession* ConnectionManagerEx::createUserSession(const char* url, const char
                                                      const char* pin,
                                                      const char* applicationName,
                                                      const char* applicationVersion) {
-    kwire::ConnectRequest request;
-    request.url = orEmpty(url);
-    request.connection = orEmpty(connection);
-    request.user = orEmpty(user);
-    request.password = orEmpty(password);
-    request.pin = orEmpty(pin);
-    request.applicationName = orEmpty(applicationName);
-    request.applicationVersion = orEmpty(applicationVersion);
-    request.textCount = 7;
-    return kwire::UserSession::create(std::move(request));
+    return createSession(7, url, connection, user, password, pin, applicationName,
+                         applicationVersion);
 }
 
 void ConnectionManagerEx::freeObject(IUserSession* session) { kwire::UserSession::free(session); }

@@ -1,6 +1,8 @@
 #include "kwire/server/ScriptedServer.h"
 
+#include "kwire/GenericException.h"
 #include "kwire/ISessionStatus.h"
+#include "kwire/TradingSessionDesc.h"
 #include "platform/kwire/Message.h"
 
 namespace kwire {
@@ -10,9 +12,41 @@ namespace kwire {
 std::shared_ptr<ScriptedServer> ScriptedServer::create(const std::string& url) {
     auto server = std::make_shared<ScriptedServer>();
     if (!url.empty()) {
+        server->m_url = url;
         registerServer(url, server);
     }
     return server;
+}
+
+OwnedUserSession ScriptedServer::openClientSession(int selectedIndex, const std::string& extra) {
+    std::string url;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        url = m_url;
+    }
+    if (url.empty()) {
+        return nullptr;
+    }
+    OwnedUserSession session(ConnectionManagerEx::createUserSession(url.c_str(), "Test", "tester",
+                                                                    "", "Test"));
+    if (session->loadStationDescriptor() != 1) {
+        return nullptr;
+    }
+    TradingSessionDesc** descs = session->getTradingSessionDescs();
+    for (int i = 0; selectedIndex >= 0 && descs[i]; ++i) {
+        if (i == selectedIndex) {
+            session->setTradingSessionDesc(descs[i]);
+            break;
+        }
+    }
+    try {
+        if (session->login(extra.c_str()) != 1) {
+            return nullptr;
+        }
+    } catch (const GenericException&) {
+        return nullptr;
+    }
+    return session;
 }
 
 ScriptedServer::ScriptedServer() {

@@ -305,14 +305,33 @@ int UserSession::loadStationDescriptor() {
         log("loadStationDescriptor: the server gave no station descriptor");
         return 0;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_queue->isClosed()) {
-        return 0;
+    int filter = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_queue->isClosed()) {
+            return 0;
+        }
+        if (link) {
+            m_server = server;
+            m_link = link;
+            filter = m_channelFilter;
+        }
+        storeDescriptor(std::move(descriptor));
+        if (!startDeliveryThread()) {
+            return 0;
+        }
     }
-    if (link) {
-        m_server = server;
-        m_link = link;
+    if (filter != 0) {
+        // A filter set before connecting reaches the server now.
+        guarded([&] {
+            server->onChannelFilter(filter);
+            return true;
+        }, false);
     }
+    return 1;
+}
+
+void UserSession::storeDescriptor(StationDescriptor descriptor) {
     m_stationProperties.clear();
     for (auto& property : descriptor.properties) {
         m_stationProperties[property.first] = keep(std::move(property.second));
@@ -324,7 +343,6 @@ int UserSession::loadStationDescriptor() {
     }
     list.push_back(nullptr);
     m_descLists.push_back(std::move(list));
-    return startDeliveryThread() ? 1 : 0;
 }
 
 const char* UserSession::getStationProperty(const char* name) {
@@ -581,19 +599,7 @@ int UserSession::login(const char* extra) {
     for (const std::string& pin : Redactor::pinsIn(request.extra)) {
         m_secrets.add(pin);
     }
-    std::shared_ptr<IServerSession> server;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_server && !m_queue->isClosed()) {
-            server = m_server;
-            if (m_selected) {
-                request.selected = *m_selected;
-            }
-        }
-    }
-    if (!server) {
-        throw GenericException(kNotConnected);
-    }
+    std::shared_ptr<IServerSession> server = serverForLogin(request);
     log("login with " + request.extra);
     return applyLogin(request, askLogin(*server, request));
 }
@@ -607,21 +613,22 @@ int UserSession::loginPriceFeed(const char* sessionID, const char* subID, const 
     request.traderID = orEmpty(traderID);
     request.flags = flags;
     m_secrets.add(request.sessionID);
-    std::shared_ptr<IServerSession> server;
+    std::shared_ptr<IServerSession> server = serverForLogin(request);
+    log("price-feed login for session " + request.sessionID + ", trader " + request.traderID);
+    return applyLogin(request, askLogin(*server, request));
+}
+
+std::shared_ptr<IServerSession> UserSession::serverForLogin(LoginRequest& request) const {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_server && !m_queue->isClosed()) {
-            server = m_server;
             if (m_selected) {
                 request.selected = *m_selected;
             }
+            return m_server;
         }
     }
-    if (!server) {
-        throw GenericException(kNotConnected);
-    }
-    log("price-feed login for session " + request.sessionID + ", trader " + request.traderID);
-    return applyLogin(request, askLogin(*server, request));
+    throw GenericException(kNotConnected);
 }
 
 int UserSession::applyLogin(const LoginRequest& request, const LoginAnswer& answer) {

@@ -82,7 +82,12 @@ private:
     // Texts handed out stay valid until the session is destroyed: each is kept here once made.
     const char* keep(std::string text);
     std::shared_ptr<IServerSession> connectedServer() const;
+    // The connected server, with the selected trading session put into request; throws
+    // GenericException when not connected or closing.
+    std::shared_ptr<IServerSession> serverForLogin(LoginRequest& request) const;
     int applyLogin(const LoginRequest& request, const LoginAnswer& answer);
+    // Under the lock: keeps what the server described (earlier texts and lists stay readable).
+    void storeDescriptor(StationDescriptor descriptor);
     bool startDeliveryThread();
     void deliveryLoop();
     void deliver(DeliveryQueue::Item& item);

@@ -204,9 +204,10 @@ TEST_F(UserSessions, PriceFeedSessionsUseTheSevenTextFormAndTheirOwnLogin) {
     OwnedUserSession trade = loggedInSession();
     OwnedUserSession price(ConnectionManagerEx::createUserSession(url(), "Terminal", "PriceServer",
                                                                   "", "", "ZEL2", ""));
-    ASSERT_EQ(price->loadStationDescriptor(), 1);
     TradingSessionDesc desc("VRAX", "Terminal", "Terminal", "Terminal", false);
     price->setTradingSessionDesc(&desc);
+    price->setChannelFilter(IFixDefs::CHANNEL_TRADING_DATA);  // before connecting
+    ASSERT_EQ(price->loadStationDescriptor(), 1);
     ASSERT_EQ(price->loginPriceFeed(trade->getSessionID(), "D1", "1", 0), 1);
     EXPECT_STREQ(price->getSessionID(), trade->getSessionID());  // the default keeps it
     trade->notifyPriceSessionFailed();
@@ -223,6 +224,7 @@ TEST_F(UserSessions, PriceFeedSessionsUseTheSevenTextFormAndTheirOwnLogin) {
     EXPECT_EQ(logins[0].subID, "D1");
     EXPECT_EQ(logins[0].traderID, "1");
     EXPECT_STREQ(logins[0].selected->getID(), "VRAX");
+    EXPECT_EQ(priceConnection->channelFilters(), std::vector<int>{IFixDefs::CHANNEL_TRADING_DATA});
     EXPECT_EQ(server->waitForConnection(0)->priceSessionFailedCount(), 1);
 }
 
@@ -393,4 +395,17 @@ TEST_F(UserSessions, FlushWaitsForDeliveryAndRefusesOnTheDeliveryThread) {
     EXPECT_EQ(connection->link()->pushedCount(), 50u);
     EXPECT_EQ(connection->link()->deliveredCount(), 50u);
     EXPECT_FALSE(kwire::flush(nullptr, kwire::kDefaultWait));
+}
+
+TEST_F(UserSessions, TheServerOpensALoggedInClientSessionForTests) {
+    server->addTradingSession(TradingSessionDesc("VRAX", "D1", "Demo", "demo", false));
+    OwnedUserSession selected = server->openClientSession(0, "EXTRA=3");
+    ASSERT_NE(selected, nullptr);
+    EXPECT_STREQ(selected->getTradingSessionDesc()->getSubID(), "D1");
+    EXPECT_STREQ(selected->getSessionID(), "session-1");
+    OwnedUserSession none = server->openClientSession(-1);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->getTradingSessionDesc(), nullptr);
+    EXPECT_EQ(server->waitForConnection(0)->logins()[0].extra, "EXTRA=3");
+    EXPECT_EQ(ScriptedServer::create()->openClientSession(), nullptr);  // no url
 }

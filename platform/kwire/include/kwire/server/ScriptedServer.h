@@ -74,6 +74,13 @@ public:
     // Called with every message a client sends, after it was recorded. None by default.
     void setMessageHandler(MessageHandler handler);
 
+    // A client session of this server's url (create's url; null for a server created without
+    // one), connected, with the offered trading session at selectedIndex selected (none when it
+    // is negative or out of range), and logged in with extra; null when any step fails. For tests
+    // that need a logged-in IUserSession (its id, its selected trading session, its message
+    // factory) without the main library.
+    OwnedUserSession openClientSession(int selectedIndex = 0, const std::string& extra = "");
+
     // The connections so far, in connection order.
     std::vector<std::shared_ptr<ScriptedConnection>> connections() const;
     size_t connectionCount() const;
@@ -92,6 +99,7 @@ private:
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
+    std::string m_url;
     StationDescriptor m_station;
     ConnectFilter m_connectFilter;
     LoginAnswer m_loginAnswer;
