@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev zlib1g-dev libexpat1-dev tzdata
   openjdk-17-jdk-headless junit5
-  libclang-rt-14-dev
+  libclang-rt-14-dev locales
   libtbb-dev libquickfix-dev libhowardhinnant-date-dev
 )
 
