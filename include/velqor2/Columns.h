@@ -36,8 +36,8 @@ public:
 
     // The number of columns.
     virtual int size() = 0;
-    // The column at index, with a reference added for the caller. The caller keeps index
-    // within 0 to size() - 1.
+    // The column at index, with a reference added for the caller; null (adding nothing) for an
+    // index outside 0 to size() - 1.
     virtual IZelTableColumn* get(int index) = 0;
     // The first column whose id equals id exactly (case-sensitive), with a reference added,
     // or null when none does.

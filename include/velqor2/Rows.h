@@ -24,12 +24,12 @@ public:
     IZelRow();
     ~IZelRow() override;
 
-    // Cell of column (a number of the table's full column list): a NUL-terminated text for a
-    // String column, else a pointer to the int, double, double OLE date or one-byte bool held
-    // by the row. Valid while the row lives and its record is unchanged. The caller keeps
-    // column within the table's columns.
+    // Cell of column (a number of the table's full column list, whatever columns() lists): a
+    // NUL-terminated text for a String column, else a pointer to the int, double, double OLE
+    // date or one-byte bool held by the row. Valid while the row lives and its record is
+    // unchanged. Null for a column outside the full column list.
     virtual const void* getCell(int column) = 0;
-    // Whether the last update changed the cell of column.
+    // Whether the last update changed the cell of column; false outside the full column list.
     virtual bool isCellChanged(int column) = 0;
     // The row's columns with a reference added: the server columns for a reader row, all
     // columns for a table row; null for a summary row that is not a table row.
