@@ -227,7 +227,6 @@ TEST(Rows, CalculateEventExistsForTableRowsOnly) {
     message->release();
 }
 
-#if __has_include("cppevents/Event.h")
 TEST(Rows, CalculateTriggersFireTheRowsEvent) {
     Cpp::ConnectionScope scope;
     OrderRow* order = new OrderRow(new Order(), false);
@@ -254,7 +253,6 @@ TEST(Rows, CalculateTriggersFireTheRowsEvent) {
     trade->release();
     EXPECT_EQ(scope.scopedConnectionCount(), 0u);
 }
-#endif
 
 TEST(Rows, LastReleaseDestroysTheRowAnotherHolderKeepsItReadable) {
     auto* trade = new Trade();
