@@ -11,6 +11,7 @@
 
 #include "kwire/Diagnostics.h"
 #include "kwire/kwire.h"
+#include "tests/support/DecimalCommaLocale.h"
 
 namespace {
 
@@ -219,25 +220,6 @@ TEST_F(MessageModel, FreeingNullIsHarmless) {
     ConnectionManagerEx::freeObject(static_cast<IFieldGroup*>(nullptr));
     ConnectionManagerEx::freeObject(static_cast<IFieldGroupList*>(nullptr));
     ConnectionManagerEx::freeObject(nullptr);
-}
-
-// Builds a locale with a decimal comma in a scratch folder when the machine has the locale
-// sources, since few machines have one installed; true when the process locale now uses it.
-bool useDecimalCommaLocale() {
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-        return true;
-    }
-    char folder[] = "/tmp/kwire-locale-XXXXXX";
-    if (!mkdtemp(folder)) {
-        return false;
-    }
-    const std::string command = std::string("localedef -i de_DE -f UTF-8 ") + folder +
-                                "/de_DE.UTF-8 >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) {
-        return false;
-    }
-    setenv("LOCPATH", folder, 1);
-    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
 }
 
 TEST_F(MessageModel, NumbersConvertInTheCLocaleWhateverTheProcessLocale) {

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "protocol/fix/TradeSessionRequest.h"
+
+// An RTMP named request: one XML element that goes to the RTMP server as the text of a
+// MSGTYPE_VRAXXMLMESSAGE message, with the method name as its command. The element is
+//     <Name p1="v1" p2="v2" Parties="..." />
+// with the parameters in ascending byte order of their names, each followed by one blank, and
+// the parties attribute always present. Attribute values are XML-escaped (& < > " '), so no
+// value, whoever supplied it, can add attributes or elements; ordinary values are written as
+// they are. The text is built on first use and kept until the name or a parameter changes.
+class CRTMPTradeSessionRequest : public CTradeSessionRequest {
+public:
+    CRTMPTradeSessionRequest();
+    ~CRTMPTradeSessionRequest() override;
+
+    // Null for a null session.
+    IMessage* toMessage(IUserSession* session) override;
+    int getMessageProtocol() override;  // 1
+
+    // The element name (null stores the empty text).
+    void setName(const char* name);
+    const char* getName() const;
+    // Sets the parameter "RequestId" and the request id to requestID.
+    void setRequestID(const char* requestID);
+    // The message's command: "Send" unless changed.
+    void setMethodName(const char* methodName);
+    const char* getMethodName() const;
+    // The parameter of exactly this name takes the value (a null value stores the empty text); a
+    // null name changes nothing.
+    void setParameter(const char* name, const char* value) override;
+    std::string getParameter(const char* name) override;
+    std::map<std::string, std::string> getParameters() override;
+
+    // The element text, owned by the request (valid until the name or a parameter changes).
+    const char* getXML();
+    // Appends name="value" and one blank to text, the value escaped.
+    static void appendParam(std::string& text, const char* name, const char* value);
+
+private:
+    std::string m_xml;
+    std::string m_name;
+    std::string m_methodName;
+    std::map<std::string, std::string> m_params;
+};
+
+// The RTMP price-history request ("GetPriceHistory" as name and method name, set by the request
+// factory).
+class CRTMPChartSessionRequest : public CRTMPTradeSessionRequest {
+public:
+    CRTMPChartSessionRequest();
+    ~CRTMPChartSessionRequest() override;
+
+    int getKind() override;  // 15
+};
