@@ -8,6 +8,7 @@
 // owns and on which thread a callback comes.
 
 #include "velqor2/Export.h"
+#include "velqor2/Library.h"
 #include "velqor2/AddRef.h"
 #include "velqor2/Enums.h"
 #include "velqor2/Constants.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "velqor2/AddRef.h"
 #include "velqor2/Enums.h"
 #include "velqor2/Export.h"
@@ -9,12 +11,8 @@ class IZelResponseListener;
 class IZelTableManager;
 
 // Parts of the library's implementation that a session holds; they are not public.
-class IProtocolProvider;
+class IUserSession;
 class ServerCommunicator;
-class LoginRules;
-class TimeConverter;
-class TradeDesk;
-class TradeDeskInitializer;
 
 // The library's session. Applications receive it as IZelSession* from
 // CZelTransport::createSession and reach the live tables through this class:
@@ -58,16 +56,29 @@ public:
 
 private:
     class ServerTimeListener;
+    struct LoginObjects;
+    friend void subscribeMessageListenerAsFirst(IZelSession* session,
+                                                IZelResponseListener* listener);
 
-    IProtocolProvider* m_protocolProvider;      // owned; exists while the trade connection is open
-    ServerCommunicator* m_communicator;         // owned
-    LoginRules* m_loginRules;                   // one reference, or null
-    TimeConverter* m_timeConverter;             // one reference, for the session's life
-    TradeDesk* m_tradeDesk;                     // one reference, or null
-    TradeDeskInitializer* m_deskInitializer;    // owned while a trade desk is being built
-    ZelTableManagerMode m_tableManagerMode;
-    double m_serverTime;                        // OLE automation date
-    ServerTimeListener* m_serverTimeListener;   // one reference
+    // Callbacks of the communicator: the trade user session opened or closed, the price-feed
+    // session opened, the trade session reconnected.
+    int onSessionOpened(IUserSession* tradeSession);
+    int onSessionClosed(IUserSession* tradeSession);
+    int onPriceFeedSessionOpened(IUserSession* priceSession);
+    int onReconnected(IUserSession* tradeSession);
+
+    // Owned, created by the constructor: the connection and its status machine. Its status
+    // orders the use of the other fields.
+    ServerCommunicator* m_communicator;
+    // Owned: what one login builds when its trade connection opens and drops when it closes
+    // (protocol, trade desk, login rules), each swapped under a lock, because a messaging thread
+    // tears them down on a lost connection while application threads are inside the getters.
+    LoginObjects* m_login;
+    // Written on application threads (useTableManager) and read on the login thread.
+    std::atomic<ZelTableManagerMode> m_tableManagerMode;
+    // OLE automation date; written on messaging threads, read on any thread.
+    std::atomic<double> m_serverTime;
+    ServerTimeListener* m_serverTimeListener;  // one reference
 };
 
 // Puts listener at the front of session's response listeners (adding a reference), so that it

@@ -27,6 +27,14 @@ TEST(Velqor2Exports, InterfaceAnchorsAndDataAreExported) {
         "_ZN8ZelConst7RespFmtE",              // ZelConst::RespFmt
         "_ZN8ZelConst10LOGOUT_CMDE",
         "_ZN4ZEL28Commands11CreateOrderE",    // ZEL2::Commands::CreateOrder
+        "_ZN13CZelTransport13createSessionEv",              // CZelTransport::createSession()
+        "_ZN13CZelTransport24setNumberOfReconnectionsEj",   // ::setNumberOfReconnections(unsigned)
+        "_ZN13CZelTransport9setCAInfoEPKc",                 // ::setCAInfo(const char*)
+        "_ZN13CZelTransport8setProxyEPKciS1_S1_",           // ::setProxy(host, port, user, pw)
+        "_ZTI11CZelSession",                                // typeinfo, for casts in a host
+        "_Z31subscribeMessageListenerAsFirstP11IZelSessionP20IZelResponseListener",
+        "ZxAtLoad",
+        "ZxAtUnLoad",
         "sz_trenlink_api_version",
         "sz_trenlink_api_build",
         "zel2_locale",

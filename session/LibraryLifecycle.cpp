@@ -1,0 +1,97 @@
+#include "session/LibraryLifecycle.h"
+
+#include <locale.h>
+
+#include <cstddef>
+#include <mutex>
+
+#include "cppevents/Threading.h"
+#include "session/SessionCreationHelper.h"
+#include "velqor2/Constants.h"
+#include "velqor2/Library.h"
+
+// The steps run from the library's module initializer, which may run before the dynamic
+// initialisation of other files' namespace-scope objects, and from its terminator, which may run
+// after their destruction: the parts a step sets up or tears down keep their state in
+// function-local statics or in constant-initialised (or never-destroyed) objects.
+
+namespace {
+
+// One step of the set-up or the tear-down.
+using LifecycleStep = void (*)();
+
+void createNumberLocale() {
+    if (zel2_locale == nullptr) {
+        zel2_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    }
+}
+
+void freeNumberLocale() {
+    if (zel2_locale != nullptr) {
+        freelocale(zel2_locale);
+        zel2_locale = nullptr;
+    }
+}
+
+// In order. Parts of the library that need process-wide set-up add their step at its place here.
+constexpr LifecycleStep kLoadSteps[] = {
+    &SessionCreationHelper::initConnectionManager,
+    // Second: the order-command parameter rules, initOrderRequest() (fills the table of the
+    // OrderRequestHelper singleton), joins here with that table.
+    &createNumberLocale,                       // zel2_locale
+    &Cpp::Threading::constructProcessData,     // the signal/slot kit's per-process data
+};
+
+// In order. Each tear-down clears what it freed, so that nothing is freed twice.
+constexpr LifecycleStep kUnloadSteps[] = {
+    &SessionCreationHelper::finalizeConnectionManager,
+    // Second: the column-schema registry, ColumnsFactory::destroy(), joins here with the
+    // registry.
+    // Third: the order-command parameter rules (the OrderRequestHelper singleton destroyed and
+    // its pointer cleared) join here with that table.
+    &freeNumberLocale,                         // zel2_locale
+};
+
+// Constant-initialised and trivially destructible, so valid in the initializer and the
+// terminator. g_loaded is guarded by g_lifecycleLock.
+std::mutex g_lifecycleLock;
+bool g_loaded = false;
+
+template <std::size_t N>
+void runSteps(const LifecycleStep (&steps)[N]) {
+    for (LifecycleStep step : steps) {
+        step();
+    }
+}
+
+__attribute__((constructor)) void loadWithLibrary() { LibraryLifecycle::load(); }
+
+__attribute__((destructor)) void unloadWithLibrary() { LibraryLifecycle::unload(); }
+
+}  // namespace
+
+void LibraryLifecycle::load() {
+    std::lock_guard<std::mutex> lock(g_lifecycleLock);
+    if (g_loaded) {
+        return;
+    }
+    runSteps(kLoadSteps);
+    g_loaded = true;
+}
+
+void LibraryLifecycle::unload() {
+    std::lock_guard<std::mutex> lock(g_lifecycleLock);
+    if (!g_loaded) {
+        return;
+    }
+    runSteps(kUnloadSteps);
+    g_loaded = false;
+}
+
+extern "C" {
+
+void ZxAtLoad() { LibraryLifecycle::load(); }
+
+void ZxAtUnLoad() { LibraryLifecycle::unload(); }
+
+}  // extern "C"
