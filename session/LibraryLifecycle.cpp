@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "cppevents/Threading.h"
+#include "schema/ColumnsFactory.h"
 #include "session/SessionCreationHelper.h"
 #include "velqor2/Constants.h"
 #include "velqor2/Library.h"
@@ -45,8 +46,7 @@ constexpr LifecycleStep kLoadSteps[] = {
 // In order. Each tear-down clears what it freed, so that nothing is freed twice.
 constexpr LifecycleStep kUnloadSteps[] = {
     &SessionCreationHelper::finalizeConnectionManager,
-    // Second: the column-schema registry, ColumnsFactory::destroy(), joins here with the
-    // registry.
+    &ColumnsFactory::destroy,                  // the column-schema registry
     // Third: the order-command parameter rules (the OrderRequestHelper singleton destroyed and
     // its pointer cleared) join here with that table.
     &freeNumberLocale,                         // zel2_locale
