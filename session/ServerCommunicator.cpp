@@ -1,26 +1,56 @@
 #include "session/ServerCommunicator.h"
 
-#include <mutex>
 #include <utility>
+
+#include "kwire/ConnectionManagerEx.h"
+#include "kwire/IUserSession.h"
+#include "kwire/Owned.h"
+#include "kwire/TradingSessionDesc.h"
+#include "protocol/MessageBuilder.h"
+#include "session/BaseRequest.h"
+#include "session/InitMessageListener.h"
+#include "session/LoginJob.h"
+#include "session/MessageListener.h"
+#include "session/PreEventResponseListener.h"
+#include "session/SessionCreationHelper.h"
+#include "session/StatusListener.h"
+#include "velqor2/Constants.h"
+#include "velqor2/Requests.h"
+#include "velqor2/SessionDescriptors.h"
 
 ServerCommunicator::ServerCommunicator(SessionCallback sessionOpened,
                                        SessionCallback sessionClosed,
                                        SessionCallback priceFeedSessionOpened,
                                        SessionCallback reconnected)
-    : m_sessionOpened(std::move(sessionOpened)),
+    : m_messageListener(RefPtr<CMessageListener>::adopt(new CMessageListener())),
+      m_statusListener(RefPtr<CStatusListener>::adopt(new CStatusListener(this))),
+      m_preEventListener(RefPtr<PreEventResponseListener>::adopt(new PreEventResponseListener())),
+      m_sessionOpened(std::move(sessionOpened)),
       m_sessionClosed(std::move(sessionClosed)),
       m_priceFeedSessionOpened(std::move(priceFeedSessionOpened)),
-      m_reconnected(std::move(reconnected)) {}
+      m_reconnected(std::move(reconnected)) {
+    m_messageListener->getResponseListeners().add(m_preEventListener.get());
+}
 
 ServerCommunicator::~ServerCommunicator() {
+    disposeLoginJob();
+    // The price-feed login thread is waited for here with the price-feed session.
     closeSession(true);
-    // Status listeners still subscribed keep the reference they were given.
+    m_messageListener->getResponseListeners().remove(m_preEventListener.get());
+    m_preEventListener->setTablesManager(nullptr);
+    m_preEventListener.reset();
+    // The messaging library may still hold the two listeners for a moment.
+    m_messageListener.reset();
+    m_statusListener->setServerCommunicatorInvalid();
+    m_statusListener.reset();
     m_status.store(IZelSessionStatus::Disconnected);
 }
 
 void ServerCommunicator::setPriceUpdateMode(ZelPriceUpdateMode mode) { m_priceUpdateMode.store(mode); }
 
 ZelPriceUpdateMode ServerCommunicator::getPriceUpdateMode() { return m_priceUpdateMode.load(); }
+
+// --- status
 
 ServerCommunicator::Status ServerCommunicator::getSessionStatus() const { return m_status.load(); }
 
@@ -42,8 +72,24 @@ void ServerCommunicator::setSessionStatus(Status status) {
 }
 
 void ServerCommunicator::internalSetSessionStatus(Status status) {
-    // Entering Connected (other than from a reconnection) moves the trade session's messages to
-    // the message listener; that joins with the message dispatch.
+    if (status == IZelSessionStatus::Connected) {
+        // The first Connected of a trade session, however the session got there (a reconnection
+        // before it included), moves its messages to the message listener.
+        RefPtr<InitMessageListener> initListener;
+        IUserSession* trade = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_sessionLock);
+            trade = m_tradeSession.load();
+            if (trade != nullptr && !m_messageListenerSubscribed) {
+                m_messageListenerSubscribed = true;
+                initListener = std::move(m_initMessageListener);
+                if (initListener) {
+                    trade->unsubscribeMessageListener(initListener.get());
+                }
+                trade->subscribeMessageListener(m_messageListener.get());
+            }
+        }
+    }
     m_status.store(status);
 }
 
@@ -65,33 +111,110 @@ void ServerCommunicator::unsubscribeSessionStatus(IZelSessionStatus* listener) {
     m_statusListeners.remove(listener);
 }
 
+// --- responses and requests
+
 void ServerCommunicator::subscribeResponse(IZelResponseListener* listener) {
-    m_responseListeners.add(listener);
+    getResponseListeners().add(listener);
 }
 
 void ServerCommunicator::unsubscribeResponse(IZelResponseListener* listener) {
-    m_responseListeners.remove(listener);
+    getResponseListeners().remove(listener);
 }
 
 void ServerCommunicator::subscribeMessageResponseAsFirst(IZelResponseListener* listener) {
-    m_responseListeners.addFirst(listener);
+    getResponseListeners().addFirst(listener);
 }
 
-ResponseListeners& ServerCommunicator::getResponseListeners() { return m_responseListeners; }
+ResponseListeners& ServerCommunicator::getResponseListeners() {
+    return m_messageListener->getResponseListeners();
+}
 
-bool ServerCommunicator::login(const char* /*user*/, const char* /*password*/,
-                               const char* /*url*/, const char* /*connection*/) {
-    // The login data and the login thread join here with the login.
+void ServerCommunicator::subscribeInitResponse(IZelResponseListener* listener) {
+    if (listener == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    IUserSession* trade = m_tradeSession.load();
+    if (trade == nullptr || m_initMessageListener || m_messageListenerSubscribed) {
+        return;
+    }
+    m_initMessageListener = RefPtr<InitMessageListener>::adopt(new InitMessageListener(listener));
+    trade->subscribeMessageListener(m_initMessageListener.get());
+}
+
+void ServerCommunicator::unsubscribeInitResponse(IZelResponseListener* /*listener*/) {}
+
+void ServerCommunicator::sendRequest(IZelRequest* request) {
+    auto* libraryRequest = dynamic_cast<BaseRequest*>(request);
+    if (libraryRequest == nullptr) {
+        return;
+    }
+    const auto held = RefPtr<IZelRequest>::share(request);
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    IUserSession* trade = m_tradeSession.load();
+    if (trade == nullptr) {
+        return;
+    }
+    const kwire::OwnedMessage message(IMessageBuilder::create(libraryRequest, trade));
+    if (!message) {
+        return;
+    }
+    // Registered before it is sent, so that no answer can arrive before its request waits.
+    const char* id = request->getRequestID();
+    if (id != nullptr && *id != '\0') {
+        if (m_initMessageListener) {
+            m_initMessageListener->addRequest(request, trade);
+        } else {
+            m_messageListener->addRequest(request, trade);
+        }
+    }
+    trade->sendMessage(message.get());
+}
+
+void ServerCommunicator::setTablesManager(IZelTableManager* manager) {
+    m_preEventListener->setTablesManager(manager);
+}
+
+void ServerCommunicator::setNothingFieldValue(const char* marker) {
+    m_preEventListener->setNothingFieldValue(marker);
+}
+
+// --- login and logout
+
+bool ServerCommunicator::login(const char* user, const char* password, const char* url,
+                               const char* connection) {
+    bool idle = false;
+    if (!m_loginUnderWay.compare_exchange_strong(idle, true)) {
+        return false;
+    }
+    auto data = RefPtr<LoginData>::adopt(
+        new LoginData(user, url, password, connection, ZelConst::TRADER_LOGIN_EXTRA_COMMAND));
+    m_loginData.reset(RefPtr<LoginData>(data).detach());
+    disposeLoginJob();
+    auto job = std::make_unique<LoginJob>(data.get(), this);
+    LoginJob* started = job.get();
+    {
+        std::lock_guard<std::mutex> lock(m_loginJobLock);
+        m_loginJob = std::move(job);
+    }
+    if (started->run()) {
+        return true;
+    }
+    disposeLoginJob();
+    m_loginData.reset();
+    m_loginUnderWay = false;
     return false;
 }
 
-void ServerCommunicator::setTradingSession(const char* /*sessionID*/, const char* /*pin*/) {
-    // Stored in the login data of the login under way; no login runs yet.
+void ServerCommunicator::setTradingSession(const char* sessionID, const char* pin) {
+    const HeldRef<LoginData> data = m_loginData.hold();
+    if (data) {
+        data->setExtendedData(sessionID, pin);
+    }
 }
 
 IZelSessionDescriptorCollection* ServerCommunicator::getTradingSessionDescriptors() {
-    // The collection the login thread builds from the server's offer; no login runs yet.
-    return nullptr;
+    return m_descriptors.get();
 }
 
 void ServerCommunicator::logout(IZelRequest* /*request*/) {
@@ -100,24 +223,204 @@ void ServerCommunicator::logout(IZelRequest* /*request*/) {
     setSessionStatus(IZelSessionStatus::Disconnected);
 }
 
-void ServerCommunicator::sendRequest(IZelRequest* request) {
-    if (m_tradeSession == nullptr || request == nullptr) {
+void ServerCommunicator::disposeLoginJob() {
+    std::unique_ptr<LoginJob> job;
+    {
+        std::lock_guard<std::mutex> lock(m_loginJobLock);
+        job = std::move(m_loginJob);
+    }
+    if (job && job->isCurrentThread()) {
+        // A new login (or the end of the session) from inside one of this job's callbacks: its
+        // thread is still running the callback.
+        job.release()->deleteWhenDone();
+    }
+    // Otherwise destroying the job joins its thread, which has ended or is ending.
+}
+
+// --- the login thread's steps
+
+void ServerCommunicator::onTradeSessionDescReceived(TradingSessionDesc* const* descriptions) {
+    auto collection = RefPtr<CZelSessionDescriptorCollection>::adopt(
+        CZelSessionDescriptorCollectionFactory::create(descriptions));
+    bool chosenAtOnce = false;
+    std::string onlyID;
+    if (collection->size() == 1) {
+        const auto only = RefPtr<IZelSessionDescriptor>::adopt(collection->get(0));
+        chosenAtOnce = !only->requiresPin();
+        onlyID = only->getID();
+    }
+    m_descriptors.reset(collection.detach());
+    if (chosenAtOnce) {
+        const HeldRef<LoginData> data = m_loginData.hold();
+        if (data) {
+            data->setExtendedData(onlyID.c_str(), "");
+        }
         return;
     }
-    // Building the message, registering the request as pending and sending join here with the
-    // message builder and the message dispatch.
+    setSessionStatus(IZelSessionStatus::TradingSessionRequested);
 }
 
-IUserSession* ServerCommunicator::getTradeSession() const { return m_tradeSession; }
+void ServerCommunicator::onLoginFailed(const char* text) {
+    // A trade session already opened (a failure after it opened) is closed before the session
+    // reports Disconnected, and outside the listener lock, because closing waits for deliveries.
+    if (m_tradeSession.load() != nullptr) {
+        closeSession(true);
+    }
+    std::lock_guard<threading::Mutex> lock(m_listenerLock);
+    {
+        const ListenerList<IZelSessionStatus>::Snapshot listeners(m_statusListeners);
+        for (IZelSessionStatus* listener : listeners) {
+            listener->onLoginFailed(text != nullptr ? text : "");
+        }
+    }
+    m_descriptors.reset();
+    m_loginData.reset();
+    // From here on the application may log in again, from inside the status callback too.
+    m_loginUnderWay = false;
+    setSessionStatus(IZelSessionStatus::Disconnected);
+}
 
-IUserSession* ServerCommunicator::getPriceSession() const { return m_priceSession; }
+void ServerCommunicator::onSessionOpened(IUserSession* tradeSession) {
+    {
+        std::lock_guard<std::mutex> lock(m_sessionLock);
+        m_tradeSession.store(tradeSession);
+        m_priceServerName.clear();
+        m_messageListenerSubscribed = false;
+    }
+    m_statusListener->resetReconnecting();
+    const int ready = m_sessionOpened ? m_sessionOpened(tradeSession) : 0;
+    if (m_priceUpdateMode.load() == NoPrices) {
+        SessionCreationHelper::setMessageFilterFlags(tradeSession, 1);
+    }
+    m_loginUnderWay = false;
+    if (ready == 1) {
+        setSessionStatus(IZelSessionStatus::Connected);
+    }
+}
+
+// --- the status listener's steps
+
+void ServerCommunicator::onReconnecting() {
+    closePriceSession();
+    setSessionStatus(IZelSessionStatus::Reconnecting);
+}
+
+void ServerCommunicator::onReconnected() {
+    if (m_reconnected) {
+        m_reconnected(m_tradeSession.load());
+    }
+    bool wasConnected = false;
+    bool priceFeed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_sessionLock);
+        wasConnected = m_messageListenerSubscribed;
+        priceFeed = !m_priceServerName.empty();
+    }
+    if (priceFeed) {
+        // The price-feed session is opened again under the stored name here, with the
+        // price-feed session; Connected follows when it has opened.
+        return;
+    }
+    // A session whose login is still completing (its trade desk still being built) is not
+    // connected by a reconnection: it goes back to Connecting, and its login reports Connected.
+    setSessionStatus(wasConnected ? IZelSessionStatus::Connected : IZelSessionStatus::Connecting);
+}
+
+void ServerCommunicator::onPriceSessionLostConnection() {
+    setSessionStatus(IZelSessionStatus::SessionLost);
+}
+
+void ServerCommunicator::onPriceSessionReconnected() {
+    setSessionStatus(IZelSessionStatus::Connected);
+}
+
+void ServerCommunicator::onPriceSessionReconnectedFailed() {
+    closePriceSession();
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    if (IUserSession* trade = m_tradeSession.load()) {
+        trade->notifyPriceSessionFailed();
+    }
+}
+
+// --- closing
 
 void ServerCommunicator::closeSession(bool closeTrade) {
-    // The price-feed session is closed first; that joins here with the price-feed session.
+    closePriceSession();
+    // The trade session's deliveries end before the session-closed callback lets the login's
+    // objects go, so that no delivery still uses them.
+    IUserSession* trade = closeTrade ? stopTradeSession() : m_tradeSession.load();
     if (m_sessionClosed) {
-        m_sessionClosed(m_tradeSession);
+        m_sessionClosed(trade);
     }
-    // Then, with closeTrade, the trade user session is closed, and the login's trading-session
-    // descriptors and login data are dropped; that joins here with the login.
-    static_cast<void>(closeTrade);
+    if (closeTrade) {
+        freeTradeSession(trade);
+    }
+    m_descriptors.reset();
+    m_loginData.reset();
 }
+
+IUserSession* ServerCommunicator::stopTradeSession() {
+    IUserSession* trade = nullptr;
+    RefPtr<InitMessageListener> initListener;
+    {
+        std::lock_guard<std::mutex> lock(m_sessionLock);
+        trade = m_tradeSession.exchange(nullptr);
+        initListener = std::move(m_initMessageListener);
+        m_messageListenerSubscribed = false;
+        m_priceServerName.clear();
+    }
+    if (trade == nullptr) {
+        return nullptr;
+    }
+    trade->beginClose(1);
+    trade->unsubscribeMessageListener(m_messageListener.get());
+    if (initListener) {
+        trade->unsubscribeMessageListener(initListener.get());
+    }
+    // Waits for a delivery in progress, unless called from one (it then ends with that call).
+    trade->close();
+    return trade;
+}
+
+void ServerCommunicator::freeTradeSession(IUserSession* session) {
+    if (session == nullptr) {
+        return;
+    }
+    session->unsubscribeStatusListener(m_statusListener.get());
+    // Freed from inside one of its own callbacks, the messaging library destroys it when that
+    // callback has returned; nothing here touches it afterwards.
+    ConnectionManagerEx::freeObject(session);
+}
+
+void ServerCommunicator::closePriceSession() {
+    IUserSession* price = m_priceSession.exchange(nullptr);
+    if (price == nullptr) {
+        return;
+    }
+    price->unsubscribeMessageListener(m_messageListener.get());
+    price->close();
+    price->unsubscribeStatusListener(m_statusListener.get());
+    ConnectionManagerEx::freeObject(price);
+}
+
+// --- accessors
+
+IUserSession* ServerCommunicator::getTradeSession() const { return m_tradeSession.load(); }
+
+IUserSession* ServerCommunicator::getPriceSession() const { return m_priceSession.load(); }
+
+std::string ServerCommunicator::getConnection() const {
+    const HeldRef<LoginData> data = m_loginData.hold();
+    return data ? data->getConnection() : std::string();
+}
+
+std::string ServerCommunicator::getSessionSubID() const {
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    IUserSession* trade = m_tradeSession.load();
+    const TradingSessionDesc* selected = trade != nullptr ? trade->getTradingSessionDesc() : nullptr;
+    return selected != nullptr ? std::string(selected->getSubID()) : std::string();
+}
+
+CMessageListener* ServerCommunicator::getMessageListener() const { return m_messageListener.get(); }
+
+CStatusListener* ServerCommunicator::getStatusListener() const { return m_statusListener.get(); }

@@ -2,43 +2,67 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "kwire/Mutex.h"
 #include "session/ListenerList.h"
+#include "session/LockedRef.h"
+#include "session/LoginData.h"
+#include "session/RefPtr.h"
 #include "session/ResponseListeners.h"
+#include "session/ZelSessionDescriptor.h"
 #include "velqor2/Enums.h"
 #include "velqor2/Listeners.h"
 
+class CMessageListener;
+class CStatusListener;
+class IMessage;
+class InitMessageListener;
 class IUserSession;
 class IZelRequest;
-class IZelSessionDescriptorCollection;
+class IZelTableManager;
+class LoginJob;
+class PreEventResponseListener;
+class TradingSessionDesc;
 
 // Runs the connection behind one session (CZelSession owns one): it keeps the session status
-// and its listeners, the response listeners and the price-update mode, logs in and out, sends
-// requests, and holds the trade and price-feed user sessions of the messaging library. The
+// and its listeners, the response listeners and the price-update mode, starts the login thread,
+// holds the trade (and price-feed) user sessions of the messaging library, sends requests and
+// turns the messaging library's status reports (CStatusListener) into status transitions. The
 // session is called back when the trade user session opens and closes, when the price-feed
 // session opens and when the trade session has reconnected.
 //
-// What exists so far is the status machine's bookkeeping: status and notification, listener
-// lists, logout and close. The login thread, the user sessions, request sending and the
-// handling of the messaging library's status reports join it with the login; until then no user
-// session exists, so login starts nothing, sendRequest sends nothing, and closing has only the
-// session-closed callback to make.
+// Statuses (IZelSessionStatus): 0 -> 1 when the login thread has created the trade user
+// session; 1 -> 2 when the server offers a choice of trading sessions or a PIN is needed;
+// -> 3 when the session-opened callback (or a later step of the login it starts) says the login
+// is complete; 1, 2 -> 0 when the login fails; 3 -> 4 -> 3 through a trade reconnection; 3 -> 7
+// -> 3 through a price-feed reconnection; 6 then 0 when the connection is lost for good; 5 then 0
+// on logout. The first time status 3 is entered for a trade session, the trade session's
+// messages move from the init message listener (if any) to the message listener.
 //
-// Threads: status listeners are called with the listener lock held (re-entrant), so status
-// callbacks never overlap and a callback may subscribe, unsubscribe or call setTradingSession;
-// each listener is held by a reference for its call. Response listeners are called by the
-// message dispatch on a snapshot, outside any lock. Every operation may be called from any
-// thread.
+// Threads: status changes and their notification are one step under the re-entrant listener
+// lock, so listeners hear statuses in the order they were stored and status callbacks never
+// overlap; a callback may subscribe, unsubscribe, call setTradingSession or log in again. Each
+// listener is held by a reference for its call. Response listeners are called by the message
+// listener on a snapshot, outside any lock. The user sessions are swapped under a lock that
+// sendRequest holds while it uses the trade session, so a logout or a lost connection on another
+// thread never frees the session under a send. Every operation may be called from any thread;
+// closing waits for a delivery in progress on the user sessions, so do not call logout while
+// holding a lock that your listeners take.
 class ServerCommunicator {
 public:
     using Status = IZelSessionStatus::ZelSessionStatus;
     // A callback of the owning session about a user session (possibly null); its result is
-    // read only for sessionOpened (1: the session is ready, report Connected).
+    // read only for sessionOpened (1: the login is complete, report Connected).
     using SessionCallback = std::function<int(IUserSession*)>;
 
     ServerCommunicator(SessionCallback sessionOpened, SessionCallback sessionClosed,
                        SessionCallback priceFeedSessionOpened, SessionCallback reconnected);
+    // Waits for the login thread, closes the connection (the session-closed callback runs) and
+    // lets the listeners go. Status listeners still subscribed keep the reference they were
+    // given.
     virtual ~ServerCommunicator();
     ServerCommunicator(const ServerCommunicator&) = delete;
     ServerCommunicator& operator=(const ServerCommunicator&) = delete;
@@ -48,6 +72,8 @@ public:
     virtual void setPriceUpdateMode(ZelPriceUpdateMode mode);
     virtual ZelPriceUpdateMode getPriceUpdateMode();
 
+    // --- status
+
     Status getSessionStatus() const;
     // Stores status and tells every status listener, as one step under the listener lock.
     // SessionLost is reported, the connection closed, and Disconnected reported.
@@ -56,49 +82,131 @@ public:
     void subscribeSessionStatus(IZelSessionStatus* listener);
     void unsubscribeSessionStatus(IZelSessionStatus* listener);
 
-    // The response listeners: appended / removed / put first (see ResponseListeners for their
-    // order).
+    // --- responses and requests
+
+    // The response listeners (the message listener's): appended / removed / put first.
     void subscribeResponse(IZelResponseListener* listener);
     void unsubscribeResponse(IZelResponseListener* listener);
     void subscribeMessageResponseAsFirst(IZelResponseListener* listener);
     ResponseListeners& getResponseListeners();
+    // Serves listener alone with the trade session's messages until the session is first
+    // connected (an InitMessageListener on the trade session); nothing without a trade session
+    // or when one is served already. unsubscribeInitResponse does nothing: that listener stays
+    // until status 3 is entered or the trade session closes.
+    void subscribeInitResponse(IZelResponseListener* listener);
+    void unsubscribeInitResponse(IZelResponseListener* listener);
 
-    // Starts a login on a login thread; true when one started. The login thread is not built
-    // yet, so no login starts.
+    // Sends request (lent; one of the library's request objects) on the trade user session and
+    // registers it as waiting for its answer (with the init message listener while one serves,
+    // else with the message listener); its answer is taken only from that user session. Nothing
+    // without a trade session, for another request class, or for a request that makes no
+    // message.
+    void sendRequest(IZelRequest* request);
+
+    // What the instrument pre-processing of server pushes needs: the login's table manager (a
+    // reference is kept; null lets it go) and the server's unchanged-field marker (copied).
+    void setTablesManager(IZelTableManager* manager);
+    void setNothingFieldValue(const char* marker);
+
+    // --- login and logout
+
+    // Starts a login on a login thread with these credentials (copied); true when it started.
+    // False while another login is under way.
     bool login(const char* user, const char* password, const char* url, const char* connection);
-    // The trading session and PIN chosen for the login under way; nothing without one.
+    // The trading session and PIN chosen for the login under way (from the status-2 callback);
+    // nothing without one.
     void setTradingSession(const char* sessionID, const char* pin);
-    // The trading sessions offered at the login under way, with a reference added; null before
-    // the server offered any.
+    // The trading sessions offered at the login under way or established, with a reference
+    // added; null before the server offered any.
     IZelSessionDescriptorCollection* getTradingSessionDescriptors();
     // Reports Disconnecting, closes both user sessions and reports Disconnected, on the calling
     // thread. request is not used.
     void logout(IZelRequest* request);
 
-    // Sends request (lent) on the trade user session and registers it as pending; nothing
-    // without a trade session or a request.
-    void sendRequest(IZelRequest* request);
+    // --- the login thread's steps (LoginJob)
 
-    // The user sessions (not counted); null when there is none.
+    // The server offered these trading sessions (null-terminated; null for none): keeps them
+    // for getTradingSessionDescriptors; exactly one that needs no PIN is chosen at once,
+    // anything else reports TradingSessionRequested, during which the application chooses.
+    void onTradeSessionDescReceived(TradingSessionDesc* const* descriptions);
+    // The login failed with text: every status listener hears it, the login's descriptors and
+    // data are dropped, a trade session already opened is closed, and Disconnected is reported.
+    void onLoginFailed(const char* text);
+    // The messaging library logged tradeSession in: it becomes the trade session, the
+    // session-opened callback runs, and Connected is reported when the callback says so.
+    void onSessionOpened(IUserSession* tradeSession);
+
+    // --- the status listener's steps
+
+    // The trade connection is being restored: the price-feed session is closed, Reconnecting.
+    void onReconnecting();
+    // The trade connection is back: the reconnected callback runs; then Connected when the
+    // session had been connected (Connecting again while its login is still completing), or the
+    // price-feed session is opened again and Connected follows when it has opened.
+    void onReconnected();
+    // The price-feed session is lost (SessionLost), is back (Connected), or gave up
+    // reconnecting (it is closed and the trade session is told; the status stays).
+    void onPriceSessionLostConnection();
+    void onPriceSessionReconnected();
+    void onPriceSessionReconnectedFailed();
+
+    // --- accessors
+
+    // The user sessions (not counted); null when there is none. Stable only while the status
+    // does not change.
     IUserSession* getTradeSession() const;
     IUserSession* getPriceSession() const;
+    // The connection name of the login; "" without one.
+    std::string getConnection() const;
+    // The sub-id of the trade session's selected trading session; "" without one.
+    std::string getSessionSubID() const;
+    // The messaging-library listeners this communicator subscribes on its user sessions.
+    CMessageListener* getMessageListener() const;
+    CStatusListener* getStatusListener() const;
 
 private:
     void internalSetSessionStatus(Status status);
     void notify(Status status);
-    // Closes the price-feed session, calls the session-closed callback with the trade session,
-    // closes the trade session when closeTrade, and drops the login's descriptors and data.
+    // Closes the price-feed session, stops the trade session's deliveries (closeTrade), calls
+    // the session-closed callback, frees the trade session, and drops the login's descriptors
+    // and data.
     void closeSession(bool closeTrade);
+    // Takes the trade session out of its field and ends its deliveries (waiting for one in
+    // progress on another thread); the caller frees it with freeTradeSession.
+    IUserSession* stopTradeSession();
+    void freeTradeSession(IUserSession* session);
+    void closePriceSession();
+    // Lets the login job go: joins its thread, or, on that thread itself, has it delete itself
+    // when its thread ends.
+    void disposeLoginJob();
 
-    IUserSession* m_tradeSession = nullptr;
-    IUserSession* m_priceSession = nullptr;
-    ListenerList<IZelSessionStatus> m_statusListeners;
     // Held over every status change and its notification; re-entrant, because status callbacks
     // may call back into the communicator.
     mutable threading::Mutex m_listenerLock;
+    ListenerList<IZelSessionStatus> m_statusListeners;
     std::atomic<Status> m_status{IZelSessionStatus::Disconnected};
-    // Moves into the message listener with the message dispatch.
-    ResponseListeners m_responseListeners;
+
+    // Guards the user-session fields below, the init message listener, the price server name
+    // and whether the message listener serves the trade session. Never held while a callback
+    // runs or a user session is closed; taken inside the listener lock, never the reverse.
+    mutable std::mutex m_sessionLock;
+    std::atomic<IUserSession*> m_tradeSession{nullptr};
+    std::atomic<IUserSession*> m_priceSession{nullptr};
+    RefPtr<InitMessageListener> m_initMessageListener;
+    bool m_messageListenerSubscribed = false;  // on the current trade session
+    std::string m_priceServerName;
+
+    RefPtr<CMessageListener> m_messageListener;
+    RefPtr<CStatusListener> m_statusListener;
+    RefPtr<PreEventResponseListener> m_preEventListener;
+
+    LockedRef<CZelSessionDescriptorCollection> m_descriptors;
+    LockedRef<LoginData> m_loginData;
+    std::mutex m_loginJobLock;  // guards m_loginJob
+    std::unique_ptr<LoginJob> m_loginJob;
+    // From login until the login thread has opened the session or reported its failure.
+    std::atomic<bool> m_loginUnderWay{false};
+
     SessionCallback m_sessionOpened;
     SessionCallback m_sessionClosed;
     SessionCallback m_priceFeedSessionOpened;

@@ -164,8 +164,15 @@ TEST_F(CommunicatorTest, ResponseListenersPutFirstPrecedeTheSubscribedOnes) {
         order.assign(snapshot.begin(), snapshot.end());
         EXPECT_EQ(application.refs(), 4);  // two subscriptions, two in the snapshot
     }
+    // The communicator's own instrument pre-processing sits between the listeners put first
+    // and the subscribed ones.
+    ASSERT_EQ(order.size(), 5u);
+    const IZelResponseListener* preEvent = order[2];
     EXPECT_EQ(order, (std::vector<IZelResponseListener*>{&internalFirst, &internalEarlier,
-                                                         &application, &application}));
+                                                         order[2], &application, &application}));
+    EXPECT_NE(preEvent, &application);
+    EXPECT_NE(preEvent, &internalFirst);
+    EXPECT_NE(preEvent, &internalEarlier);
     EXPECT_EQ(application.refs(), 2);
 
     communicator->unsubscribeResponse(&application);

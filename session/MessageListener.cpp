@@ -1,0 +1,91 @@
+#include "session/MessageListener.h"
+
+#include <cstring>
+
+#include "cppevents/Threading.h"
+#include "kwire/IFixDefs.h"
+#include "kwire/IMessage.h"
+
+namespace {
+
+enum class MessageClass { Pushed, Reject, Response, None };
+
+bool typeIs(const char* type, const char* constant) { return std::strcmp(type, constant) == 0; }
+
+MessageClass classify(const IMessage* message) {
+    const char* type = message->getString(IFixDefs::FLDTAG_MSGTYPE);
+    if (type == nullptr) {
+        return MessageClass::None;
+    }
+    if (typeIs(type, IFixDefs::MSGTYPE_MOXMESSAGE) ||
+        typeIs(type, IFixDefs::MSGTYPE_VRAXXMLMESSAGE) ||
+        typeIs(type, IFixDefs::MSGTYPE_VRAXRTMPMARKETDATASNAPSHOT)) {
+        return MessageClass::Pushed;
+    }
+    if (typeIs(type, IFixDefs::MSGTYPE_VRAXREQUESTREJECT) ||
+        typeIs(type, IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT)) {
+        return MessageClass::Reject;
+    }
+    if (typeIs(type, IFixDefs::MSGTYPE_VRAXRESPONSE) ||
+        typeIs(type, IFixDefs::MSGTYPE_VRAXRTMPRESPONSE)) {
+        return MessageClass::Response;
+    }
+    return MessageClass::None;
+}
+
+// The signal/slot kit fires table events on every thread that delivers messages; each such
+// thread gets the kit's per-thread data with its first message.
+void ensureThreadData() {
+    thread_local bool constructed = false;
+    if (!constructed) {
+        Cpp::Threading::constructThreadData();
+        constructed = true;
+    }
+}
+
+}  // namespace
+
+CMessageListener::CMessageListener() = default;
+
+CMessageListener::~CMessageListener() = default;
+
+void CMessageListener::update(IUserSession* session, IMessage* message) {
+    if (message == nullptr) {
+        return;
+    }
+    // Nothing thrown while a message is handled goes back into the messaging library's thread:
+    // a message that cannot be handled (an allocation failure) is dropped.
+    try {
+        ensureThreadData();
+        switch (classify(message)) {
+            case MessageClass::Pushed:
+                onMoxMessage(message);
+                break;
+            case MessageClass::Reject:
+                onRequestReject(session, message);
+                break;
+            case MessageClass::Response:
+                onResponse(session, message);
+                break;
+            case MessageClass::None:
+                break;
+        }
+    } catch (...) {
+    }
+}
+
+// The three handlers build their responses and failure texts with the response factory, which
+// joins here with the response classes; until then they leave the message unanswered.
+void CMessageListener::onResponse(IUserSession* /*session*/, IMessage* /*message*/) {}
+
+void CMessageListener::onRequestReject(IUserSession* /*session*/, IMessage* /*message*/) {}
+
+void CMessageListener::onMoxMessage(IMessage* /*message*/) {}
+
+void CMessageListener::addRequest(IZelRequest* request, IUserSession* session) {
+    m_requests.add(request, session);
+}
+
+ResponseListeners& CMessageListener::getResponseListeners() { return m_responseListeners; }
+
+Requests& CMessageListener::getRequests() { return m_requests; }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "kwire/IUserMessageListener.h"
+#include "session/Requests.h"
+#include "session/ResponseListeners.h"
+#include "velqor2/AddRef.h"
+
+class IMessage;
+class IUserSession;
+class IZelRequest;
+
+// Receives every message of the trade session (from the first time the session is connected)
+// and of the price-feed session, and routes it to the response listeners:
+// - a reply (MSGTYPE_VRAXRESPONSE, MSGTYPE_VRAXRTMPRESPONSE) to a pending request sent on the
+//   same user session: onRequestCompleted with the response the response factory built, or
+//   onRequestFailed with the factory's text when it built none;
+// - a reject (MSGTYPE_VRAXREQUESTREJECT, MSGTYPE_MARKETDATAREQUESTREJECT) of such a request:
+//   onRequestFailed with the reject's text ("Desc=..." for a request reject);
+// - a server push (MSGTYPE_MOXMESSAGE, MSGTYPE_VRAXXMLMESSAGE,
+//   MSGTYPE_VRAXRTMPMARKETDATASNAPSHOT): onTablesUpdates, when the factory makes a response of it.
+// Anything else, a reply without an id, and a reply that no request waits for (or that arrives
+// on another user session than its request was sent on) are dropped. A request is answered
+// once: the first reply or reject removes it.
+//
+// Listeners are called in list order (see ResponseListeners) on a snapshot taken when the
+// message is handled, outside any lock, each held by a reference for the call.
+//
+// Counted from 1 (the communicator's reference); every user session it is subscribed on holds
+// another. Threads: update runs on the delivery threads of the user sessions, possibly two at
+// once; addRequest on the sending thread.
+class CMessageListener final : public TThreadSafeAddRefImpl<IUserMessageListener> {
+public:
+    CMessageListener();
+
+    void update(IUserSession* session, IMessage* message) override;
+
+    // Registers request (lent) as waiting for its answer on session (Requests::add).
+    void addRequest(IZelRequest* request, IUserSession* session);
+    ResponseListeners& getResponseListeners();
+    Requests& getRequests();
+
+private:
+    // Releases the requests still waiting; the response listeners still subscribed keep the
+    // reference they were given.
+    ~CMessageListener() override;
+    void onResponse(IUserSession* session, IMessage* message);
+    void onRequestReject(IUserSession* session, IMessage* message);
+    void onMoxMessage(IMessage* message);
+
+    Requests m_requests;
+    ResponseListeners m_responseListeners;
+};

@@ -1,0 +1,123 @@
+#include "session/Strings.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+// Formats template into result, as vsnprintf does, growing result to whatever length the text
+// needs; returns the text of result. Only "%s" conversions occur in the catalog's templates;
+// null arguments are replaced by "" before they get here.
+__attribute__((format(printf, 2, 3))) const char* format(std::string& result,
+                                                         const char* pattern, ...) {
+    std::va_list arguments;
+    va_start(arguments, pattern);
+    std::va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, pattern, measuring);
+    va_end(measuring);
+    if (length < 0) {
+        result.clear();
+    } else {
+        result.resize(static_cast<std::size_t>(length));
+        // resize keeps room for the terminator that vsnprintf writes.
+        std::vsnprintf(result.data(), result.size() + 1, pattern, arguments);
+    }
+    va_end(arguments);
+    return result.c_str();
+}
+
+const char* text(const char* argument) { return argument != nullptr ? argument : ""; }
+
+}  // namespace
+
+thread_local std::string Strings::mInvalidVersionBuff;
+thread_local std::string Strings::mTrailStopErrorBuff;
+thread_local std::string Strings::mPegTypeErrorBuff;
+thread_local std::string Strings::mPegParamErrorBuff;
+thread_local std::string Strings::mLegFieldErrorBuff;
+thread_local std::string Strings::mUnknownCommandBuff;
+thread_local std::string Strings::mUnknownOrderTypeBuff;
+thread_local std::string Strings::mMissedRequiredParamBuff;
+thread_local std::string Strings::mErrorDescBuff;
+thread_local std::string Strings::mCanNotConnectToServerBuff;
+
+const char* Strings::getCommandDisabled() {
+    static const char* const mCommandDisabled = "This command is disabled.";
+    return mCommandDisabled;
+}
+
+const char* Strings::getCanNotParseResponse() {
+    static const char* const mCanNotParseResponse = "Cannot parse the response.";
+    return mCanNotParseResponse;
+}
+
+const char* Strings::getWrongSystemID() {
+    static const char* const mWrongSystemID = "The wrong system id is specified.";
+    return mWrongSystemID;
+}
+
+const char* Strings::getInvalidVersion(const char* version) {
+    return format(mInvalidVersionBuff,
+                  "The minimum required version of Trennix API is '%s'. Please update your "
+                  "Trennix API.",
+                  text(version));
+}
+
+const char* Strings::getTrailStopError(const char* rate, const char* pegType,
+                                       const char* pegOffset) {
+    return format(mTrailStopErrorBuff,
+                  "Either '%s' or both '%s' and '%s' must be specified for using TrailStepStop "
+                  "parameters.",
+                  text(rate), text(pegType), text(pegOffset));
+}
+
+const char* Strings::getPegTypeError(const char* pegType) {
+    return format(mPegTypeErrorBuff, "The '%s' must be either O or M.", text(pegType));
+}
+
+const char* Strings::getPegParamError(const char* name) {
+    return format(mPegParamErrorBuff, "'%s' must be specified.", text(name));
+}
+
+const char* Strings::getLegFieldError(const char* rate, const char* pegType,
+                                      const char* pegOffset) {
+    return format(mLegFieldErrorBuff, "Either '%s' or both '%s' and '%s' must be specified.",
+                  text(rate), text(pegType), text(pegOffset));
+}
+
+const char* Strings::getUnknownCommand(const char* command) {
+    return format(mUnknownCommandBuff, "Command '%s' does not exist.", text(command));
+}
+
+const char* Strings::getUnknownOrderType(const char* type) {
+    return format(mUnknownOrderTypeBuff, "Order type '%s' does not exist.", text(type));
+}
+
+const char* Strings::getMissedRequiredParam(const char* name) {
+    return format(mMissedRequiredParamBuff, "The required parameter '%s' must be specified",
+                  text(name));
+}
+
+const char* Strings::getErrorDesc(const char* description) {
+    return format(mErrorDescBuff, "Desc=%s", text(description));
+}
+
+const char* Strings::getCanNotConnectToServer(const char* url) {
+    return format(mCanNotConnectToServerBuff, "Can't connected to server %s.", text(url));
+}
+
+const char* Strings::getLoginRefused() {
+    static const char* const mLoginRefused = "The server refused the login.";
+    return mLoginRefused;
+}
+
+const char* Strings::getInvalidPin() {
+    static const char* const mInvalidPin = "The PIN must not contain ';', '=' or ','.";
+    return mInvalidPin;
+}
+
+const char* Strings::getLoginError() {
+    static const char* const mLoginError = "The login failed with an unexpected error.";
+    return mLoginError;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "velqor2/Export.h"
+
+// The library's own user-visible texts: the reasons the order request factory gives for refusing
+// a parameter map, the login failures, the failure texts of replies and the reason of a refused
+// permission. Texts of the messaging library's exceptions and the servers' own error texts are
+// passed on by their callers as they come and are not kept here. Static members only.
+//
+// A getter without arguments returns its text itself: the same address on every call, valid for
+// the life of the process. A getter with arguments inserts them, in order, for the "%s" of its
+// text (a null argument inserts nothing) and returns its result, held in storage of the calling
+// thread and valid on that thread until the next call of the same getter there; callers copy it
+// at once. Results have no length limit.
+//
+// Threads: every getter may be called from any thread at any time; threads never see each
+// other's results.
+class VELQOR2_API Strings {
+public:
+    Strings() = delete;
+
+    static const char* getCommandDisabled();        // "This command is disabled."
+    static const char* getCanNotParseResponse();    // "Cannot parse the response."
+    static const char* getWrongSystemID();          // "The wrong system id is specified."
+    // "The minimum required version of Trennix API is '%s'. Please update your Trennix API."
+    static const char* getInvalidVersion(const char* version);
+    // "Either '%s' or both '%s' and '%s' must be specified for using TrailStepStop parameters."
+    static const char* getTrailStopError(const char* rate, const char* pegType,
+                                         const char* pegOffset);
+    static const char* getPegTypeError(const char* pegType);    // "The '%s' must be either O or M."
+    static const char* getPegParamError(const char* name);      // "'%s' must be specified."
+    // "Either '%s' or both '%s' and '%s' must be specified."
+    static const char* getLegFieldError(const char* rate, const char* pegType,
+                                        const char* pegOffset);
+    static const char* getUnknownCommand(const char* command);  // "Command '%s' does not exist."
+    static const char* getUnknownOrderType(const char* type);   // "Order type '%s' does not exist."
+    // "The required parameter '%s' must be specified" (no full stop)
+    static const char* getMissedRequiredParam(const char* name);
+    static const char* getErrorDesc(const char* text);          // "Desc=%s"
+    static const char* getCanNotConnectToServer(const char* url);  // "Can't connected to server %s."
+
+    // Login failures the messaging library reports no text for.
+    // The server answered the login neither with success nor with an error text.
+    static const char* getLoginRefused();           // "The server refused the login."
+    // A PIN that would change the login command text it is carried in.
+    static const char* getInvalidPin();             // "The PIN must not contain ';', '=' or ','."
+    // The login ended by an error that carries no text.
+    static const char* getLoginError();             // "The login failed with an unexpected error."
+
+private:
+    // The last result of each formatting getter, per thread.
+    static thread_local std::string mInvalidVersionBuff;
+    static thread_local std::string mTrailStopErrorBuff;
+    static thread_local std::string mPegTypeErrorBuff;
+    static thread_local std::string mPegParamErrorBuff;
+    static thread_local std::string mLegFieldErrorBuff;
+    static thread_local std::string mUnknownCommandBuff;
+    static thread_local std::string mUnknownOrderTypeBuff;
+    static thread_local std::string mMissedRequiredParamBuff;
+    static thread_local std::string mErrorDescBuff;
+    static thread_local std::string mCanNotConnectToServerBuff;
+};

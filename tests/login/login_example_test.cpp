@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+
+#include "kwire/server/ScriptedServer.h"
+#include "velqor2.h"
+
+// How an application logs in: it creates a session, subscribes a status listener, calls login,
+// and answers TradingSessionRequested from inside that callback when the server offers a choice
+// or wants a PIN. Every outcome reaches the listener: a failure as onLoginFailed followed by
+// Disconnected, progress as status changes. The session is Connected once the login has also
+// loaded the account's data (the trade desk, built by a later step of the library); this example
+// waits until the server has accepted the login.
+
+namespace {
+
+// The application's listener. Its count starts at 1, the application's own reference; the
+// library holds another while it is subscribed. This one lives on the stack of the code that
+// owns the session and outlives the subscription.
+class ApplicationListener : public TThreadSafeAddRefImpl<IZelSessionStatus> {
+public:
+    explicit ApplicationListener(IZelSession* session) : m_session(session) {}
+
+    void onSessionStatusChanged(ZelSessionStatus status) override {
+        if (status == TradingSessionRequested) {
+            // Called on the login thread, which waits for the answer: pick one of the offered
+            // trading sessions (here the first) and give its PIN when it needs one.
+            IZelSessionDescriptorCollection* offered = m_session->getTradingSessionDescriptors();
+            IZelSessionDescriptor* first = offered != nullptr ? offered->get(0) : nullptr;
+            if (first != nullptr) {
+                m_session->setTradingSession(first->getID(), first->requiresPin() ? "2468" : "");
+                first->release();
+            }
+            if (offered != nullptr) {
+                offered->release();
+            }
+        }
+        // Connecting, Connected, Disconnected...: the application shows or acts on status.
+    }
+
+    void onLoginFailed(const char* error) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_error = error;  // copied: the text is lent for the call
+    }
+
+    std::string error() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_error;
+    }
+
+private:
+    IZelSession* m_session;  // not counted: the application owns the session
+    std::mutex m_mutex;
+    std::string m_error;
+};
+
+}  // namespace
+
+TEST(LoginExample, AnApplicationLogsIn) {
+    // The broker's server, scripted for this example: one trading session that needs a PIN.
+    const std::string url = "test://login/example";
+    auto server = kwire::ScriptedServer::create(url);
+    server->addTradingSession(TradingSessionDesc("VRAX", "REAL", "Real account", "", true));
+
+    IZelSession* session = CZelTransport::createSession();
+    {
+        ApplicationListener listener(session);
+        session->subscribeSessionStatus(&listener);
+        session->login("trader-1", "pw-secret", url.c_str(), "Real");
+
+        auto connection = server->waitForConnection(0);
+        ASSERT_NE(connection, nullptr);
+        ASSERT_TRUE(connection->waitForLogins(1));
+        EXPECT_EQ(connection->logins()[0].extra, "EXTRA=3,139,9,5,138;PIN=2468");
+        EXPECT_EQ(listener.error(), "");
+
+        // Unsubscribing first, then releasing the session, ends the connection quietly.
+        session->unsubscribeSessionStatus(&listener);
+        session->release();
+        EXPECT_TRUE(connection->waitForClose());
+    }
+    kwire::unregisterServer(url);
+}
