@@ -87,6 +87,7 @@ private:
     };
     // Symbol to offer id: the map keeps its own copy of each offer id text.
     struct InternalMap_traits : rl::plain_traits<char*> {
+        static constexpr bool copies_values = true;
         static char* store(char* text) {
             const std::size_t length = std::strlen(text);
             char* copy = static_cast<char*>(std::malloc(length + 1));

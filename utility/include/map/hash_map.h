@@ -24,7 +24,8 @@
 // get_next_row, fire_each_row, size) take no lock: find reads the state word, the slots or items
 // and the state word again, and starts over when the version moved, so what it returns was one
 // consistent state of the cell. The walks do not validate and may miss or repeat an entry under
-// concurrent changes. A read allocates nothing; a write allocates only the key copy.
+// concurrent changes. A read allocates nothing; a write to a present key allocates nothing; storing
+// a new key allocates only its copy.
 //
 // Memory orderings. The lock is taken with an acquire compare-and-swap and given back with a
 // release store. Under the lock every key, value, overflow link and state word is written with a
@@ -97,8 +98,9 @@ struct plain_traits {
     using event_type = V;  // the value type the events carry
     static uint32_t hash(const char* key) noexcept { return string_hash(key); }
     static event_type event_value(V value) noexcept { return value; }
-    // What insert and insert_or_update store for a given value (a copy, for maps that keep their
-    // own), and how such a stored value is undone when insert finds the key present.
+    // Whether the map stores its own copy of each value (store), and how such a copy is made
+    // and undone when it is not stored after all.
+    static constexpr bool copies_values = false;
     static V store(V value) { return value; }
     static void unstore(V) noexcept {}
     // A reference for a reader (find, find_and_lock, get_row, get_next_row, fire_each_row), and
@@ -672,25 +674,31 @@ private:
         return {};
     }
 
+    // Locks the key's cell and looks for the key first, so that storing to a present key
+    // allocates nothing; the key copy (and a value copy, for maps that keep their own) is made
+    // with the cell unlocked, and the search is repeated after it.
     template <bool Update>
     bool put(const char* key, V value) {
         if (key == nullptr) {
             return false;
         }
         epoch::guard guard;
-        const std::size_t length = std::strlen(key);
-        struct key_copy {
-            char* text;
-            ~key_copy() { std::free(text); }
-        } copy{static_cast<char*>(std::malloc(length + 1))};
-        if (copy.text == nullptr) {
-            throw std::bad_alloc();
-        }
-        std::memcpy(copy.text, key, length + 1);
         if constexpr (Update && Traits::drops_values) {
             epoch::reserve(1);
         }
-        const V stored = Traits::store(value);
+        struct key_copy {
+            char* text = nullptr;
+            ~key_copy() { std::free(text); }
+        } copy;
+        struct value_copy {
+            V stored;
+            bool made;
+            ~value_copy() {
+                if (made) {
+                    Traits::unstore(stored);
+                }
+            }
+        } kept{value, false};
         const uint32_t h = Traits::hash(key);
         for (;;) {
             block_hdr_t* block = nullptr;
@@ -700,29 +708,40 @@ private:
             if (match.key != nullptr) {
                 if constexpr (!Update) {
                     unlock(cell, locked);
-                    Traits::unstore(stored);
                     return false;
                 } else {
+                    if (Traits::copies_values && !kept.made) {
+                        unlock(cell, locked);
+                        kept.stored = Traits::store(value);
+                        kept.made = true;
+                        continue;
+                    }
+                    kept.made = false;  // adopted
                     const V old = match.value->load(std::memory_order_relaxed);
-                    match.value->store(stored, std::memory_order_release);
+                    match.value->store(kept.stored, std::memory_order_release);
                     const uint32_t state = locked + kVersionStep;
                     cell.state.store(state, std::memory_order_release);
                     retire_value(old);
                     unlock_on_throw unlocker{&cell, state};
                     changed_event.fire(match.key->load(std::memory_order_relaxed),
-                                       Traits::event_value(stored), Traits::event_value(old));
+                                       Traits::event_value(kept.stored), Traits::event_value(old));
                     return false;
                 }
+            }
+            if (copy.text == nullptr || (Traits::copies_values && !kept.made)) {
+                unlock(cell, locked);
+                make_copies(key, value, copy.text, kept.stored, kept.made);
+                continue;
             }
             const uint32_t count = locked & kCountMask;
             uint32_t state = 0;
             if (count < 3) {
                 cell.keys[count].store(copy.text, std::memory_order_release);
-                cell.values[count].store(stored, std::memory_order_release);
+                cell.values[count].store(kept.stored, std::memory_order_release);
                 state = (locked | slot_flag(count)) + kVersionStep + 1;
             } else if (item_t* item = alloc_add_item(block, h)) {
                 // The value goes first: a walker that sees the new key sees its value.
-                item->value.store(stored, std::memory_order_release);
+                item->value.store(kept.stored, std::memory_order_release);
                 item->key.store(copy.text, std::memory_order_release);
                 item->next.store(cell.overflow.load(std::memory_order_relaxed),
                                  std::memory_order_release);
@@ -730,7 +749,6 @@ private:
                 state = (locked | kOverflowBit) + kVersionStep;
             } else {
                 if (!grow(cell, locked)) {
-                    Traits::unstore(stored);
                     throw std::bad_alloc();
                 }
                 continue;
@@ -738,9 +756,27 @@ private:
             cell.state.store(state, std::memory_order_release);
             const char* text = copy.text;
             copy.text = nullptr;
+            kept.made = false;  // adopted
             unlock_on_throw unlocker{&cell, state};
-            added_event.fire(text, Traits::event_value(stored));
+            added_event.fire(text, Traits::event_value(kept.stored));
             return true;
+        }
+    }
+
+    // The key copy and, for maps that keep their own, the value copy (std::bad_alloc without
+    // memory; what was made is undone by the caller's holders).
+    static void make_copies(const char* key, V value, char*& text, V& stored, bool& made) {
+        if (text == nullptr) {
+            const std::size_t length = std::strlen(key);
+            text = static_cast<char*>(std::malloc(length + 1));
+            if (text == nullptr) {
+                throw std::bad_alloc();
+            }
+            std::memcpy(text, key, length + 1);
+        }
+        if (Traits::copies_values && !made) {
+            stored = Traits::store(value);
+            made = true;
         }
     }
 
