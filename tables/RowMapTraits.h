@@ -10,14 +10,9 @@ namespace velqor2 {
 // A read adds a reference for the reader; a replaced or removed row loses the map's reference
 // once no reader can still see it; destroying the map releases each row once.
 template <class Row>
-struct Item_traits : rl::plain_traits<Row*> {
+struct Item_traits : rl::counted_traits<Row*> {
     using event_type = IZelRow*;
     static IZelRow* event_value(Row* row) noexcept { return row; }
-    static void acquire(Row* row) noexcept { row->addRef(); }
-    static void release(Row* row) noexcept { row->release(); }
-    static constexpr bool drops_values = true;
-    static void drop(Row* row) noexcept { row->release(); }
-    static void destroy(Row* row) noexcept { row->release(); }
 };
 
 // Traits of the request ids a refresh waits for: each mapped to the constant empty text.

@@ -123,10 +123,10 @@ bool TGenericTables<ITable, IRow, N>::sendRefresh(
     if (!session) {
         return false;
     }
+    // From here the session's subscription keeps the listener: it unsubscribes on its reply, and
+    // one whose reply never comes goes when the session clears its listeners.
     session->subscribeResponse(listener.get());
     session->sendRequest(request);
-    // The listener keeps its own reference until its reply.
-    listener.detach();
     return true;
 }
 
@@ -158,7 +158,7 @@ void TGenericTables<ITable, IRow, N>::ResponseListener::onRequestCompleted(
     } catch (...) {
         return;
     }
-    auto self = velqor2::Ref<ResponseListener>::adopt(this);  // its own reference, dropped last
+    auto self = velqor2::Ref<ResponseListener>::share(this);  // alive until the end, unsubscribed or not
     auto held = velqor2::Ref<IZelResponse>::share(response);
     velqor2::Ref<ITableFiller> filler;
     {
@@ -194,7 +194,7 @@ void TGenericTables<ITable, IRow, N>::ResponseListener::onRequestFailed(const ch
     } catch (...) {
         return;
     }
-    auto self = velqor2::Ref<ResponseListener>::adopt(this);
+    auto self = velqor2::Ref<ResponseListener>::share(this);
     if (owner->isDetached()) {
         return;
     }

@@ -353,8 +353,9 @@ private:
 
 // Waits for the reply of one refresh request of its table and reads it into the tables; one per
 // request (the orders table makes one per account). Subscribed to the session's response
-// listeners before the request is sent; on its reply it unsubscribes and drops its own reference.
-// Holds its table with a reference.
+// listeners before the request is sent, and kept by that subscription alone: on its reply it
+// unsubscribes, and one whose reply never comes (the request was not sent, the session closed)
+// goes when the session clears its listeners. Holds its table with a reference.
 template <class ITable, class IRow, ZelTable N>
 class TGenericTables<ITable, IRow, N>::ResponseListener final
     : public TThreadSafeAddRefImpl<IZelResponseListener> {

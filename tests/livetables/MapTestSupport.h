@@ -19,15 +19,7 @@ struct Counted {
     std::atomic<int> refs{1};
 };
 
-struct CountedTraits : rl::plain_traits<Counted*> {
-    static void acquire(Counted* v) noexcept { v->addRef(); }
-    static void release(Counted* v) noexcept { v->release(); }
-    static constexpr bool drops_values = true;
-    static void drop(Counted* v) noexcept { v->release(); }
-    static void destroy(Counted* v) noexcept { v->release(); }
-};
-
-using CountedMap = rl::concurrent_hash_map<const char*, Counted*, CountedTraits>;
+using CountedMap = rl::concurrent_hash_map<const char*, Counted*, rl::counted_traits<Counted*>>;
 
 // Keys "<prefix><n>" grouped by the cell they land in among cells cells.
 inline std::map<uint32_t, std::vector<std::string>> keysByCell(uint32_t cells, int count,

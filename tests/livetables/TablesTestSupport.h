@@ -223,6 +223,17 @@ public:
             l->release();
         }
     }
+    // Lets every listener go, as a closing session does.
+    void clearListeners() {
+        std::vector<IZelResponseListener*> all;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            all.swap(m_listeners);
+        }
+        for (IZelResponseListener* l : all) {
+            l->release();
+        }
+    }
     std::size_t listenerCount() {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_listeners.size();

@@ -34,14 +34,7 @@ struct Tracked {
 };
 std::atomic<int> Tracked::live{0};
 
-struct TrackedTraits : rl::plain_traits<Tracked*> {
-    static void acquire(Tracked* v) noexcept { v->addRef(); }
-    static void release(Tracked* v) noexcept { v->release(); }
-    static constexpr bool drops_values = true;
-    static void drop(Tracked* v) noexcept { v->release(); }
-    static void destroy(Tracked* v) noexcept { v->release(); }
-};
-using Map = rl::concurrent_hash_map<const char*, Tracked*, TrackedTraits>;
+using Map = rl::concurrent_hash_map<const char*, Tracked*, rl::counted_traits<Tracked*>>;
 
 constexpr int kWriters = 4;
 constexpr int kReaders = 4;

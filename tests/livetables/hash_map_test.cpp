@@ -287,11 +287,11 @@ TEST(HashMap, PositionsAndTheCursor) {
 TEST(HashMap, ACursorWhoseItemWasRemovedContinuesWithTheNextCell) {
     const std::vector<std::string> keys = keysInOneCell(5);
     std::vector<Counted> values(5);
+    Counted other;
     CountedMap map;
     for (int i = 0; i < 5; ++i) {
         map.insert_or_update(keys[i].c_str(), &values[i]);
     }
-    Counted other;
     const char* later = "zz-later";
     ASSERT_NE(map.cell_of(later), map.cell_of(keys[0].c_str()));
     map.insert_or_update(later, &other);

@@ -198,11 +198,17 @@ TEST_F(RefreshTest, OrdersWithoutAnAccountToAskForFailAtOnce) {
 }
 
 TEST_F(RefreshTest, WhileThePriceSessionReconnectsTheRequestIsNotSent) {
+    const int refs = offers->addRef() - 1;
+    offers->release();
     session.status = 7;
     offers->refresh();
     EXPECT_TRUE(session.sent.empty());
     EXPECT_EQ(waiting(), 1u);  // waits until the session clears its listeners
     EXPECT_EQ(offers->getStatus(), Refreshing);
+    // When it does, the listener goes, and with it its reference to the table.
+    session.clearListeners();
+    EXPECT_EQ(offers->addRef() - 1, refs);
+    offers->release();
 }
 
 TEST_F(RefreshTest, TwoRefreshesHaveTwoListenersAnsweredIndependently) {

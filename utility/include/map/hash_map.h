@@ -114,6 +114,18 @@ struct plain_traits {
     static void destroy(V) noexcept {}
 };
 
+// Traits of a map of counted objects (addRef and release): a reader gets a reference of its own;
+// the map owns one reference per stored value, dropped once no reader can still see a replaced or
+// removed value, and released for each value when the map is destroyed.
+template <class V>
+struct counted_traits : plain_traits<V> {
+    static void acquire(V value) noexcept { value->addRef(); }
+    static void release(V value) noexcept { value->release(); }
+    static constexpr bool drops_values = true;
+    static void drop(V value) noexcept { value->release(); }
+    static void destroy(V value) noexcept { value->release(); }
+};
+
 template <class Key, class V, class Traits>
 class concurrent_hash_map {
     static_assert(std::is_same_v<Key, const char*>, "keys are NUL-terminated strings");
