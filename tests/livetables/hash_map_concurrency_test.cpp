@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <latch>
 #include <random>
 #include <string>
@@ -180,6 +182,32 @@ TEST(HashMapConcurrency, WritersOfTheSameKeysLeaveOneValueEachAndReleaseTheRest)
         EXPECT_EQ(Tracked::live.load(), static_cast<int>(map.size()));
     }
     EXPECT_EQ(Tracked::live.load(), 0);
+}
+
+TEST(HashMapConcurrency, AReaderInsideItsGuardDelaysReclamationWithoutBlockingWriters) {
+    // While another thread is inside a map operation (here: held inside a guard), a replaced
+    // value keeps the map's reference, since that thread may still be reading it; the writer is
+    // not held up. Once the reader is out, the next collection releases it.
+    Map map;
+    auto* first = new Tracked(1, 0);
+    first->addRef();  // the test's own, to watch the count
+    map.insert_or_update("k", first);
+    std::promise<void> inside;
+    std::promise<void> leave;
+    std::thread reader([&] {
+        rl::epoch::guard guard;
+        inside.set_value();
+        leave.get_future().wait();
+    });
+    inside.get_future().wait();
+    map.insert_or_update("k", new Tracked(1, 1));
+    EXPECT_EQ(first->refs.load(), 2);  // the map's reference is not dropped yet
+    EXPECT_GE(rl::epoch::pending_count(), 1u);
+    leave.set_value();
+    reader.join();
+    rl::epoch::collect_now();
+    EXPECT_EQ(first->refs.load(), 1);
+    first->release();
 }
 
 }  // namespace

@@ -80,10 +80,10 @@ struct thread_exit {
         if (r == nullptr) {
             return;
         }
-        current_record = nullptr;
         r->depth = 0;
         r->announced.store(0, std::memory_order_release);
-        collect(*r);
+        collect(*r);  // a reclaim function may still use a map: the record is still this thread's
+        current_record = nullptr;
         if (!r->pending.empty()) {
             const uint64_t stamp = stamp_now();
             std::lock_guard<std::mutex> lock(orphan_lock);
