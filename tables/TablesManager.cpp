@@ -121,25 +121,20 @@ void TablesManager::dropTables() {
 
 void TablesManager::setSession(ITablesSession* session) noexcept { m_session.reset(session); }
 
-void TablesManager::setAccountCurrency(const char* currency) {
+void TablesManager::setText(std::string& text, const char* value) {
     std::lock_guard<std::mutex> lock(m_textLock);
-    m_accountCurrency = currency ? currency : "";
+    text = value ? value : "";
 }
 
-std::string TablesManager::getAccountCurrency() const {
+std::string TablesManager::getText(const std::string& text) const {
     std::lock_guard<std::mutex> lock(m_textLock);
-    return m_accountCurrency;
+    return text;
 }
 
-void TablesManager::setBaseUnitSize(const char* size) {
-    std::lock_guard<std::mutex> lock(m_textLock);
-    m_baseUnitSize = size ? size : "";
-}
-
-std::string TablesManager::getBaseUnitSize() const {
-    std::lock_guard<std::mutex> lock(m_textLock);
-    return m_baseUnitSize;
-}
+void TablesManager::setAccountCurrency(const char* currency) { setText(m_accountCurrency, currency); }
+std::string TablesManager::getAccountCurrency() const { return getText(m_accountCurrency); }
+void TablesManager::setBaseUnitSize(const char* size) { setText(m_baseUnitSize, size); }
+std::string TablesManager::getBaseUnitSize() const { return getText(m_baseUnitSize); }
 
 // The rows of a server update are applied by the update readers' code (server table updates),
 // which builds on this entry point; until then an update changes no table.

@@ -106,6 +106,8 @@ private:
     Table* share(velqor2::Ref<Table> Tables::*table) const;
     void createTables();
     void dropTables();
+    void setText(std::string& text, const char* value);
+    std::string getText(const std::string& text) const;
 
     const velqor2::Ref<InstrumentsTable> m_instruments;
     const velqor2::Ref<AccountsPropertiesTable> m_accountsProperties;
