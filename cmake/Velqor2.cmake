@@ -8,7 +8,10 @@
 #   benchmarks, which need the internal classes the shared library hides. Tests link it through
 #   velqor2_internal, which takes the whole archive (so self-registering classes and the load
 #   and unload hooks are kept). A test links velqor2 or velqor2_internal, never both.
+# The runtime of the utility library's map templates (utility/map/, the reclamation domain of the
+# concurrent hash map) is compiled in here too, as the templates are.
 file(GLOB_RECURSE VELQOR2_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/utility/map/*.cpp
   ${CMAKE_SOURCE_DIR}/session/*.cpp
   ${CMAKE_SOURCE_DIR}/protocol/*.cpp
   ${CMAKE_SOURCE_DIR}/tables/*.cpp

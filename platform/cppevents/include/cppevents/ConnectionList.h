@@ -134,6 +134,11 @@ protected:
     // The connections present now, in connection order; null when there are none. Taken under
     // the kit's lock; the caller walks it without the lock.
     Snapshot snapshot() const;
+    // False when no connection is present: a firing then needs neither the lock nor a snapshot.
+    // A connection made concurrently is not "present when firing starts" either way.
+    bool mayHaveConnections() const noexcept {
+        return m_count.load(std::memory_order_relaxed) != 0;
+    }
 
 private:
     friend class ::Cpp::Connection;

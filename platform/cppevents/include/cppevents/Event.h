@@ -129,6 +129,9 @@ public:
 
     // Calls the handlers of the connections present now, in connection order, on this thread.
     void fire(Args... args) const {
+        if (!mayHaveConnections()) {
+            return;
+        }
         Snapshot connections = snapshot();
         if (!connections) {
             return;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+
+#include "velqor2/Enums.h"
+
+// One instrument's own permissions: permission codes, each enabled or disabled, and the
+// instrument's market status, which disables two codes while the market is closed.
+class IPermissionSet {
+public:
+    enum FXPermissionStatus : int {
+        NotSet = 0,
+        Enabled = 1,
+        Disabled = 2
+    };
+
+    // The status of code: Disabled for codes 88 and 107 while the market is closed, else the
+    // status filed for it, NotSet when none is.
+    virtual FXPermissionStatus getPermissionStatus(int code) const = 0;
+    virtual ~IPermissionSet() = default;
+};
+
+// The parsed Permissions text of one instrument. Built once by its instruments-table entry and
+// owned by it; read-only from then on, so any number of threads may read it.
+class PermissionSet final : public IPermissionSet {
+public:
+    // Codes whose status a closed market forces to Disabled.
+    static constexpr int kClosedMarketCodes[] = {88, 107};
+
+    PermissionSet() = default;
+
+    // Files the pairs of text, "code,Y|N,code,Y|N,...": Y enables, N disables, a later pair of a
+    // code replaces an earlier one. True when every piece was read; false at the first code
+    // without a value, code that is 0 or not a number, or value that starts with neither Y nor N,
+    // with the pairs before it filed. Null or empty text: true, nothing filed.
+    bool readPermissions(const char* text);
+    void setTradingStatus(ZelMarketStatus status) noexcept { m_tradingStatus = status; }
+    ZelMarketStatus getTradingStatus() const noexcept { return m_tradingStatus; }
+
+    FXPermissionStatus getPermissionStatus(int code) const override;
+
+    // Files or replaces one code; removes every code. Only while the set is not shared yet.
+    void setPermissionStatus(int code, FXPermissionStatus status);
+    void clear() noexcept { m_codes.clear(); }
+
+    // The market status of an instrument's TradingStatus text: closed for null, empty or a text
+    // starting with 'C', open otherwise.
+    static ZelMarketStatus marketStatusOf(const char* tradingStatus) noexcept;
+
+private:
+    std::map<int, FXPermissionStatus> m_codes;
+    ZelMarketStatus m_tradingStatus = MarketOpen;
+};

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+#include "cppevents/Event.h"
+#include "map/hash_map.h"
+#include "session/PermissionSet.h"
+#include "tables/Instrument.h"
+#include "velqor2/AddRef.h"
+
+// The instruments of one login: one Instrument record per offer id, found by offer id or by
+// symbol, each with its permission set (built on first use) and a change event that the order
+// and trade calculations connect to. Filled at login from the instruments reply and changed by
+// instrument updates; entries are never removed.
+//
+// Records are shared: find hands out a shared pointer to an immutable record, so a record stays
+// whole and alive for a reader (on any thread) while add replaces it. A permission set is built
+// once per entry even when several threads ask for it first at the same time, and lives as long
+// as the table.
+//
+// Ownership: counted, starting at 1 (the table manager's); every holder (factories, parsers,
+// permissions, trading settings) keeps a reference.
+//
+// Threads: any thread. Lookups take no map lock; an entry's record is swapped under a small lock
+// of its own.
+class InstrumentsTable final : public CThreadSafeAddRefImpl {
+public:
+    using InstrumentPtr = std::shared_ptr<const Instrument>;
+
+    // One entry: the current record, the permission set, the change event.
+    class InstrumentData {
+    public:
+        explicit InstrumentData(InstrumentPtr instrument) noexcept
+            : m_instrument(std::move(instrument)) {}
+
+        InstrumentPtr instrument() const;
+        void replace(InstrumentPtr instrument) noexcept;
+        // Built from the record of the first call, once; null only without memory.
+        PermissionSet* permissionSet();
+
+        // Fired when the instrument's dependent offer values change.
+        Cpp::Event<> changed;
+
+    private:
+        mutable std::mutex m_lock;  // guards m_instrument
+        InstrumentPtr m_instrument;
+        std::once_flag m_built;
+        std::unique_ptr<PermissionSet> m_permissions;
+    };
+
+    InstrumentsTable();
+    ~InstrumentsTable() override;
+
+    // Takes ownership of instrument and files it under its OfferID. A known offer id keeps its
+    // entry (permission set, change event and its connections) and gets the new record; the
+    // symbol map is left as it is. A new offer id gets a new entry, and its Symbol is mapped to
+    // it unless that symbol already names another offer. Null does nothing. std::bad_alloc
+    // leaves the table without the record.
+    void add(std::unique_ptr<Instrument> instrument);
+
+    // The record of offerID; null when unknown (or null).
+    InstrumentPtr find(const char* offerID);
+    // The record of the offer the symbol was first filed with; null when unknown.
+    InstrumentPtr findByInstrument(const char* symbol);
+    // The permission set of offerID, built on first use from the record of that moment; null for
+    // an unknown offer id. Owned by the entry, valid while the table lives.
+    PermissionSet* findPermissionSet(const char* offerID);
+
+    // The change event of offerID's instrument, or a null reference (on which connecting does
+    // nothing) for an unknown id. Valid while the table lives.
+    Cpp::EventRef<> getEventRefChanged(const char* offerID);
+    Cpp::EventRef<> getEventRefChangedByInstrument(const char* symbol);
+    // Fires that instrument's change event; an unknown id or symbol does nothing.
+    void fireChanged(const char* offerID);
+    void fireChangedByInstrument(const char* symbol);
+
+    // The number of instruments.
+    unsigned int size();
+
+private:
+    struct Instrument_traits : rl::plain_traits<InstrumentData*> {
+        static void destroy(InstrumentData* entry) noexcept { delete entry; }
+    };
+    // Symbol to offer id: the map keeps its own copy of each offer id text.
+    struct InternalMap_traits : rl::plain_traits<char*> {
+        static constexpr bool copies_values = true;
+        static char* store(char* text) {
+            const std::size_t length = std::strlen(text);
+            char* copy = static_cast<char*>(std::malloc(length + 1));
+            if (copy == nullptr) {
+                throw std::bad_alloc();
+            }
+            std::memcpy(copy, text, length + 1);
+            return copy;
+        }
+        static void unstore(char* copy) noexcept { std::free(copy); }
+        static constexpr bool drops_values = true;
+        static void drop(char* copy) noexcept { std::free(copy); }
+        static void destroy(char* copy) noexcept { std::free(copy); }
+    };
+
+    InstrumentData* entryOf(const char* offerID);
+    InstrumentData* entryOfSymbol(const char* symbol);
+
+    rl::concurrent_hash_map<const char*, InstrumentData*, Instrument_traits> m_instruments;
+    rl::concurrent_hash_map<const char*, char*, InternalMap_traits> m_symbols;
+};

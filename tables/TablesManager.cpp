@@ -1,0 +1,147 @@
+#include "tables/TablesManager.h"
+
+#include "cppevents/Threading.h"
+
+using velqor2::Ref;
+
+TablesManager::TablesManager()
+    : m_instruments(Ref<InstrumentsTable>::adopt(new InstrumentsTable())),
+      m_accountsProperties(Ref<AccountsPropertiesTable>::adopt(new AccountsPropertiesTable())) {
+    Cpp::Threading::constructThreadData();
+}
+
+TablesManager::~TablesManager() {
+    setTableManagerMode(NoTables);
+    // Nothing may use a session through this manager any more.
+    m_session.reset(nullptr);
+}
+
+IZelTable* TablesManager::getTable(ZelTable table) {
+    switch (table) {
+        case Offers: return getOffers();
+        case Accounts: return getAccounts();
+        case Orders: return getOrders();
+        case Trades: return getTrades();
+        case ClosedTrades: return getClosedTrades();
+        case Messages: return getMessages();
+        case Summary: return getSummary();
+    }
+    return nullptr;
+}
+
+IZelTable* TablesManager::getDetailedTable(ZelTable, const char*) { return nullptr; }
+
+template <class Table>
+Table* TablesManager::share(Ref<Table> Tables::*table) const {
+    std::lock_guard<std::mutex> lock(m_tablesLock);
+    return (m_tables.*table).share();
+}
+
+OffersTable* TablesManager::getOffers() const { return share(&Tables::offers); }
+AccountsTable* TablesManager::getAccounts() const { return share(&Tables::accounts); }
+OrdersTable* TablesManager::getOrders() const { return share(&Tables::orders); }
+TradesTable* TablesManager::getTrades() const { return share(&Tables::trades); }
+ClosedTradesTable* TablesManager::getClosedTrades() const { return share(&Tables::closedTrades); }
+MessagesTable* TablesManager::getMessages() const { return share(&Tables::messages); }
+SummaryTable* TablesManager::getSummary() const { return share(&Tables::summary); }
+
+InstrumentsTable* TablesManager::getInstruments() const { return m_instruments.share(); }
+
+AccountsPropertiesTable* TablesManager::getAccountsProperties() const {
+    return m_accountsProperties.share();
+}
+
+ZelTableManagerMode TablesManager::getTableManagerMode() const noexcept {
+    return static_cast<ZelTableManagerMode>(m_mode.load(std::memory_order_acquire));
+}
+
+void TablesManager::setTableManagerMode(ZelTableManagerMode mode) {
+    std::lock_guard<std::mutex> serial(m_modeLock);
+    m_mode.store(mode, std::memory_order_release);
+    bool hasTables = false;
+    {
+        std::lock_guard<std::mutex> lock(m_tablesLock);
+        hasTables = static_cast<bool>(m_updatesListener);
+    }
+    if ((mode == TablesOnly || mode == TablesAndReaders) && !hasTables) {
+        createTables();
+    } else if (mode == NoTables && hasTables) {
+        dropTables();
+    }
+}
+
+void TablesManager::createTables() {
+    Tables made;
+    made.accounts = Ref<AccountsTable>::adopt(new AccountsTable(this));
+    made.offers = Ref<OffersTable>::adopt(new OffersTable(this));
+    made.orders = Ref<OrdersTable>::adopt(new OrdersTable(this));
+    made.trades = Ref<TradesTable>::adopt(new TradesTable(this));
+    made.closedTrades = Ref<ClosedTradesTable>::adopt(new ClosedTradesTable(this));
+    made.messages = Ref<MessagesTable>::adopt(new MessagesTable(this));
+    made.summary = Ref<SummaryTable>::adopt(new SummaryTable(this));
+    auto listener = Ref<TablesUpdatesListener>::adopt(new TablesUpdatesListener(this));
+    {
+        std::lock_guard<std::mutex> lock(m_tablesLock);
+        m_tables = std::move(made);
+        m_updatesListener = listener;
+    }
+    if (auto session = m_session.use()) {
+        session->subscribeResponseFirst(listener.get());
+    }
+}
+
+void TablesManager::dropTables() {
+    Tables dropped;
+    Ref<TablesUpdatesListener> listener;
+    {
+        std::lock_guard<std::mutex> lock(m_tablesLock);
+        dropped = std::move(m_tables);
+        m_tables = Tables{};
+        listener = std::move(m_updatesListener);
+        m_updatesListener = Ref<TablesUpdatesListener>();
+    }
+    // The listener goes first, so that no update reaches a table being let go.
+    if (auto session = m_session.use()) {
+        session->unsubscribeResponse(listener.get());
+    }
+    listener->detach();
+    listener.reset();
+    auto drop = [](auto& table) {
+        table->detach();
+        table.reset();
+    };
+    drop(dropped.accounts);
+    drop(dropped.offers);
+    drop(dropped.orders);
+    drop(dropped.trades);
+    drop(dropped.closedTrades);
+    drop(dropped.messages);
+    drop(dropped.summary);
+}
+
+void TablesManager::setSession(ITablesSession* session) noexcept { m_session.reset(session); }
+
+void TablesManager::setText(std::string& text, const char* value) {
+    std::lock_guard<std::mutex> lock(m_textLock);
+    text = value ? value : "";
+}
+
+std::string TablesManager::getText(const std::string& text) const {
+    std::lock_guard<std::mutex> lock(m_textLock);
+    return text;
+}
+
+void TablesManager::setAccountCurrency(const char* currency) { setText(m_accountCurrency, currency); }
+std::string TablesManager::getAccountCurrency() const { return getText(m_accountCurrency); }
+void TablesManager::setBaseUnitSize(const char* size) { setText(m_baseUnitSize, size); }
+std::string TablesManager::getBaseUnitSize() const { return getText(m_baseUnitSize); }
+
+// The rows of a server update are applied by the update readers' code (server table updates),
+// which builds on this entry point; until then an update changes no table.
+void TablesManager::ProcessTablesUpdates(IZelResponse* /*response*/) {}
+
+void TablesManager::TablesUpdatesListener::onTablesUpdates(IZelResponse* response) {
+    if (auto manager = m_manager.use()) {
+        manager->ProcessTablesUpdates(response);
+    }
+}

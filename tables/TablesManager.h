@@ -1,0 +1,142 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "tables/AccountsPropertiesTable.h"
+#include "tables/ClearableLink.h"
+#include "tables/InstrumentsTable.h"
+#include "tables/Ref.h"
+#include "tables/TGenericTables.h"
+#include "tables/TablesSession.h"
+#include "velqor2/Listeners.h"
+#include "velqor2/Tables.h"
+
+// Owner of the live trading tables of one login (the public IZelTableManager): the seven tables,
+// created and dropped by the table-manager mode, and the instruments and account-properties
+// tables, which always exist. It also keeps the link to its session and two texts of the system
+// properties that the offer calculations read (the account currency and the base unit size).
+//
+// Modes: NoTables (0) keeps no tables; TablesOnly (1) and TablesAndReaders (2) keep the seven,
+// created once on the first switch to either, together with the updates listener, which is put
+// in front of the session's response listeners and applies every server update to the tables.
+// Switching back to NoTables unsubscribes that listener, detaches the tables and lets them go;
+// tables the application still holds live on, detached.
+//
+// Session: held without a reference through a link the session clears (setSession(nullptr))
+// when it closes and when it is destroyed; nothing here uses the session after that.
+//
+// Ownership: counted, starting at 1 (the trade desk's). Getters that return a table add a
+// reference for the caller.
+//
+// Threads: every operation may be called from any thread; mode changes are serialized and are
+// expected while no updates are delivered (at login, while disconnected, at destruction).
+class TablesManager final : public TThreadSafeAddRefImpl<IZelTableManager> {
+public:
+    class TablesUpdatesListener;
+
+    // Mode NoTables, no session, empty texts; the instruments and account-properties tables are
+    // created here. Gives the constructing thread the signal/slot kit's per-thread data.
+    TablesManager();
+    // Switches to NoTables (see setTableManagerMode), then lets the two other tables go.
+    ~TablesManager() override;
+
+    // --- IZelTableManager
+
+    // The table of that number (Offers to Summary) with a reference added; null for any other
+    // number and while the mode keeps no tables.
+    IZelTable* getTable(ZelTable table) override;
+    // Detailed tables are not offered: always null.
+    IZelTable* getDetailedTable(ZelTable table, const char* id) override;
+
+    // --- internal
+
+    // Each table with a reference added, or null while the mode keeps no tables.
+    OffersTable* getOffers() const;
+    AccountsTable* getAccounts() const;
+    OrdersTable* getOrders() const;
+    TradesTable* getTrades() const;
+    ClosedTradesTable* getClosedTrades() const;
+    MessagesTable* getMessages() const;
+    SummaryTable* getSummary() const;
+    // With a reference added; the same objects in every mode.
+    InstrumentsTable* getInstruments() const;
+    AccountsPropertiesTable* getAccountsProperties() const;
+
+    ZelTableManagerMode getTableManagerMode() const noexcept;
+    // Stores mode, whatever its value. TablesOnly or TablesAndReaders without tables: creates
+    // the seven (accounts, offers, orders, trades, closed trades, messages, summary) and the
+    // updates listener, subscribed first on the session. NoTables with tables: unsubscribes and
+    // lets go the listener, then detaches and lets go each table in the same order. Anything
+    // else changes nothing more. std::bad_alloc while creating leaves the mode without tables.
+    void setTableManagerMode(ZelTableManagerMode mode);
+
+    // Links the manager to its session (no reference held), or clears the link (null), waiting
+    // for calls in progress on other threads; see ITablesSession for what the session commits to.
+    void setSession(ITablesSession* session) noexcept;
+    // The session while the Use lives; empty while there is none.
+    velqor2::ClearableLink<ITablesSession>::Use useSession() const noexcept {
+        return m_session.use();
+    }
+
+    // The system properties "BASE_CRNCY" and "BASE_UNIT_SIZE"; a null text stores the empty text.
+    // Getters return copies: the texts may be set again while others read them.
+    void setAccountCurrency(const char* currency);
+    std::string getAccountCurrency() const;
+    void setBaseUnitSize(const char* size);
+    std::string getBaseUnitSize() const;
+
+    // Applies one server update to the tables; called by the updates listener on the thread that
+    // delivers the update, before any other response listener sees it.
+    void ProcessTablesUpdates(IZelResponse* response);
+
+private:
+    struct Tables {
+        velqor2::Ref<AccountsTable> accounts;
+        velqor2::Ref<OffersTable> offers;
+        velqor2::Ref<OrdersTable> orders;
+        velqor2::Ref<TradesTable> trades;
+        velqor2::Ref<ClosedTradesTable> closedTrades;
+        velqor2::Ref<MessagesTable> messages;
+        velqor2::Ref<SummaryTable> summary;
+    };
+
+    template <class Table>
+    Table* share(velqor2::Ref<Table> Tables::*table) const;
+    void createTables();
+    void dropTables();
+    void setText(std::string& text, const char* value);
+    std::string getText(const std::string& text) const;
+
+    const velqor2::Ref<InstrumentsTable> m_instruments;
+    const velqor2::Ref<AccountsPropertiesTable> m_accountsProperties;
+    mutable std::mutex m_tablesLock;  // guards m_tables and m_updatesListener
+    Tables m_tables;
+    velqor2::Ref<TablesUpdatesListener> m_updatesListener;
+    std::mutex m_modeLock;  // serializes mode changes
+    std::atomic<int> m_mode{NoTables};
+    velqor2::ClearableLink<ITablesSession> m_session;
+    mutable std::mutex m_textLock;
+    std::string m_accountCurrency;
+    std::string m_baseUnitSize;
+};
+
+// Receives every reply and server update first among the session's response listeners while the
+// manager keeps tables, and hands the server updates to the manager. Holds the manager without a
+// reference through a link the manager clears before it lets the listener go.
+class TablesManager::TablesUpdatesListener final
+    : public TThreadSafeAddRefImpl<IZelResponseListener> {
+public:
+    explicit TablesUpdatesListener(TablesManager* manager) noexcept : m_manager(manager) {}
+
+    void onRequestCompleted(const char*, IZelResponse*) override {}
+    void onRequestFailed(const char*, const char*) override {}
+    void onTablesUpdates(IZelResponse* response) override;
+
+    // Lets the manager go; waits until no other thread still hands it an update.
+    void detach() noexcept { m_manager.reset(nullptr); }
+
+private:
+    velqor2::ClearableLink<TablesManager> m_manager;
+};

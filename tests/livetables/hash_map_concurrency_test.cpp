@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <latch>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "map/hash_map.h"
+
+// Readers and writers on eight threads at once, growth included. Every value counts its
+// references and deletes itself at 0, and counts the live values: a reference lost or released
+// twice shows as a live count that does not come back to 0 (or as a use after free under the
+// sanitizers), a torn read as a value that does not belong to the key it was found under.
+
+namespace {
+
+struct Tracked {
+    Tracked(int key, int round) : key(key), round(round) { live.fetch_add(1); }
+    ~Tracked() { live.fetch_sub(1); }
+    int addRef() { return refs.fetch_add(1, std::memory_order_relaxed) + 1; }
+    int release() {
+        const int left = refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+    const int key;
+    const int round;
+    std::atomic<int> refs{1};
+    static std::atomic<int> live;
+};
+std::atomic<int> Tracked::live{0};
+
+using Map = rl::concurrent_hash_map<const char*, Tracked*, rl::counted_traits<Tracked*>>;
+
+constexpr int kWriters = 4;
+constexpr int kReaders = 4;
+constexpr int kKeysPerWriter = 1500;  // 6000 keys: the map grows 256 -> 1024 -> 4096 cells
+constexpr int kRounds = 4;
+
+std::string keyOf(int n) { return "OFFER-" + std::to_string(n); }
+
+int keyNumber(const char* key) { return std::atoi(key + 6); }
+
+TEST(HashMapConcurrency, ReadersAndWritersOnEightThreadsEndInTheExpectedState) {
+    std::vector<std::string> keys;
+    for (int n = 0; n < kWriters * kKeysPerWriter; ++n) {
+        keys.push_back(keyOf(n));
+    }
+    std::atomic<int> wrong{0};
+    std::atomic<int> writersDone{0};
+    {
+        Map map;
+        std::latch start(kWriters + kReaders);
+        std::vector<std::thread> threads;
+        for (int w = 0; w < kWriters; ++w) {
+            threads.emplace_back([&, w] {
+                start.arrive_and_wait();
+                const int first = w * kKeysPerWriter;
+                for (int round = 0; round < kRounds; ++round) {
+                    for (int n = first; n < first + kKeysPerWriter; ++n) {
+                        map.insert_or_update(keys[n].c_str(), new Tracked(n, round));
+                        // Every third key goes and comes back in the middle rounds.
+                        if (round == 1 && n % 3 == 0) {
+                            map.remove(keys[n].c_str());
+                            auto* again = new Tracked(n, round);
+                            if (!map.insert(keys[n].c_str(), again)) {
+                                again->release();
+                            }
+                        }
+                    }
+                }
+                // The final state: every fifth key removed, the others at round kRounds - 1.
+                for (int n = first; n < first + kKeysPerWriter; n += 5) {
+                    map.remove(keys[n].c_str());
+                }
+                writersDone.fetch_add(1);
+            });
+        }
+        for (int r = 0; r < kReaders; ++r) {
+            threads.emplace_back([&, r] {
+                std::mt19937 random(static_cast<unsigned>(r));
+                start.arrive_and_wait();
+                while (writersDone.load() < kWriters) {
+                    const int n = static_cast<int>(random() % keys.size());
+                    Tracked* found = nullptr;
+                    if (map.find(keys[n].c_str(), found)) {
+                        if (found->key != n || found->refs.load() < 1) {
+                            wrong.fetch_add(1);
+                        }
+                        found->release();
+                    }
+                    if (n % 64 == 0) {
+                        // A walk may miss or repeat entries under change, but every entry it
+                        // hands out belongs to its key and is alive.
+                        rl::iterator_t it;
+                        const char* key = nullptr;
+                        for (int steps = 0; steps < 200 && map.get_next_row(key, found, it); ++steps) {
+                            if (found->key != keyNumber(key) && found->refs.load() < 1) {
+                                wrong.fetch_add(1);
+                            }
+                            found->release();
+                        }
+                        map.size();
+                    }
+                }
+            });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+        EXPECT_EQ(wrong.load(), 0);
+
+        int expected = 0;
+        for (int n = 0; n < static_cast<int>(keys.size()); ++n) {
+            Tracked* found = nullptr;
+            const bool present = map.find(keys[n].c_str(), found);
+            const bool removedAtEnd = (n % kKeysPerWriter) % 5 == 0;
+            ASSERT_EQ(present, !removedAtEnd) << keys[n];
+            if (present) {
+                ++expected;
+                EXPECT_EQ(found->key, n);
+                EXPECT_EQ(found->round, kRounds - 1);
+                EXPECT_EQ(found->refs.load(), 2);  // the map's and this find's
+                found->release();
+            }
+        }
+        EXPECT_EQ(map.size(), static_cast<unsigned>(expected));
+        EXPECT_GE(map.cell_count(), 4096u);  // grew at least twice while read
+        rl::epoch::collect_now();  // what the exited threads left
+        EXPECT_EQ(rl::epoch::pending_count(), 0u);
+        EXPECT_EQ(Tracked::live.load(), expected);
+    }
+    EXPECT_EQ(Tracked::live.load(), 0);
+}
+
+TEST(HashMapConcurrency, WritersOfTheSameKeysLeaveOneValueEachAndReleaseTheRest) {
+    constexpr int kThreads = 8;
+    constexpr int kKeys = 40;  // a few cells, contended
+    constexpr int kWrites = 3000;
+    std::vector<std::string> keys;
+    for (int n = 0; n < kKeys; ++n) {
+        keys.push_back(keyOf(n));
+    }
+    {
+        Map map;
+        std::latch start(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                start.arrive_and_wait();
+                for (int i = 0; i < kWrites; ++i) {
+                    const int n = (i * 7 + t) % kKeys;
+                    if (i % 11 == 5) {
+                        map.remove(keys[n].c_str());
+                    } else if (t % 2 == 0) {
+                        map.insert_or_update(keys[n].c_str(), new Tracked(n, t));
+                    } else {
+                        // insert keeps the present value; the caller keeps its own on false.
+                        auto* value = new Tracked(n, t);
+                        if (!map.insert(keys[n].c_str(), value)) {
+                            value->release();
+                        }
+                        Tracked* found = nullptr;
+                        if (map.find(keys[n].c_str(), found)) {
+                            EXPECT_EQ(found->key, n);
+                            found->release();
+                        }
+                    }
+                }
+            });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+        rl::epoch::collect_now();
+        EXPECT_EQ(Tracked::live.load(), static_cast<int>(map.size()));
+    }
+    EXPECT_EQ(Tracked::live.load(), 0);
+}
+
+TEST(HashMapConcurrency, AReaderInsideItsGuardDelaysReclamationWithoutBlockingWriters) {
+    // While another thread is inside a map operation (here: held inside a guard), a replaced
+    // value keeps the map's reference, since that thread may still be reading it; the writer is
+    // not held up. Once the reader is out, the next collection releases it.
+    Map map;
+    auto* first = new Tracked(1, 0);
+    first->addRef();  // the test's own, to watch the count
+    map.insert_or_update("k", first);
+    std::promise<void> inside;
+    std::promise<void> leave;
+    std::thread reader([&] {
+        rl::epoch::guard guard;
+        inside.set_value();
+        leave.get_future().wait();
+    });
+    inside.get_future().wait();
+    map.insert_or_update("k", new Tracked(1, 1));
+    EXPECT_EQ(first->refs.load(), 2);  // the map's reference is not dropped yet
+    EXPECT_GE(rl::epoch::pending_count(), 1u);
+    leave.set_value();
+    reader.join();
+    rl::epoch::collect_now();
+    EXPECT_EQ(first->refs.load(), 1);
+    first->release();
+}
+
+}  // namespace
