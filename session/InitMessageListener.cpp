@@ -1,14 +1,47 @@
 #include "session/InitMessageListener.h"
 
+#include <string>
 
+#include "kwire/IMessage.h"
+#include "protocol/fix/FixObjectFactory.h"
+#include "session/Response.h"
+#include "session/ResponseFactory.h"
+#include "velqor2/Requests.h"
 
 InitMessageListener::InitMessageListener(IZelResponseListener* listener)
     : m_listener(RefPtr<IZelResponseListener>::share(listener)) {}
 
 InitMessageListener::~InitMessageListener() = default;
 
-void InitMessageListener::update(IUserSession* /*session*/, IMessage* /*message*/) {
-    // Answers are built with the response factory, which joins here with the response classes.
+void InitMessageListener::update(IUserSession* session, IMessage* message) {
+    if (message == nullptr || !m_listener) {
+        return;
+    }
+    // As in CMessageListener: nothing thrown goes back into the messaging library's thread.
+    try {
+        const char* id = getRequestIDFromMessage(message);
+        if (id == nullptr || *id == '\0') {
+            const auto pushed =
+                RefPtr<Response>::adopt(ResponseFactory::createResponseFromMessage(message));
+            if (pushed) {
+                m_listener->onTablesUpdates(pushed.get());
+            }
+            return;
+        }
+        const auto request = RefPtr<IZelRequest>::adopt(m_requests.findAndRemove(id, session));
+        if (!request) {
+            return;
+        }
+        std::string error;
+        const auto response = RefPtr<Response>::adopt(
+            ResponseFactory::createResponseFromMessage(request.get(), message, error));
+        if (response) {
+            m_listener->onRequestCompleted(id, response.get());
+        } else {
+            m_listener->onRequestFailed(id, error.c_str());
+        }
+    } catch (...) {
+    }
 }
 
 void InitMessageListener::addRequest(IZelRequest* request, IUserSession* session) {

@@ -1,10 +1,16 @@
 #include "session/MessageListener.h"
 
 #include <cstring>
+#include <string>
 
 #include "cppevents/Threading.h"
 #include "kwire/IFixDefs.h"
 #include "kwire/IMessage.h"
+#include "protocol/fix/FixObjectFactory.h"
+#include "session/RefPtr.h"
+#include "session/Response.h"
+#include "session/ResponseFactory.h"
+#include "velqor2/Requests.h"
 
 namespace {
 
@@ -74,13 +80,55 @@ void CMessageListener::update(IUserSession* session, IMessage* message) {
     }
 }
 
-// The three handlers build their responses and failure texts with the response factory, which
-// joins here with the response classes; until then they leave the message unanswered.
-void CMessageListener::onResponse(IUserSession* /*session*/, IMessage* /*message*/) {}
+void CMessageListener::onResponse(IUserSession* session, IMessage* message) {
+    const char* id = getRequestIDFromMessage(message);
+    if (id == nullptr || *id == '\0') {
+        return;
+    }
+    const auto request = RefPtr<IZelRequest>::adopt(m_requests.findAndRemove(id, session));
+    if (!request) {
+        return;
+    }
+    std::string error;
+    const auto response =
+        RefPtr<Response>::adopt(ResponseFactory::createResponseFromMessage(request.get(), message, error));
+    const ResponseListeners::Snapshot listeners(m_responseListeners);
+    for (IZelResponseListener* listener : listeners) {
+        if (response) {
+            listener->onRequestCompleted(id, response.get());
+        } else {
+            listener->onRequestFailed(id, error.c_str());
+        }
+    }
+}
 
-void CMessageListener::onRequestReject(IUserSession* /*session*/, IMessage* /*message*/) {}
+void CMessageListener::onRequestReject(IUserSession* session, IMessage* message) {
+    const char* id = getRequestIDFromMessage(message);
+    if (id == nullptr || *id == '\0') {
+        return;
+    }
+    const auto request = RefPtr<IZelRequest>::adopt(m_requests.findAndRemove(id, session));
+    if (!request) {
+        return;
+    }
+    std::string error;
+    ResponseFactory::createErrorFromRejectRespone(message, error);
+    const ResponseListeners::Snapshot listeners(m_responseListeners);
+    for (IZelResponseListener* listener : listeners) {
+        listener->onRequestFailed(id, error.c_str());
+    }
+}
 
-void CMessageListener::onMoxMessage(IMessage* /*message*/) {}
+void CMessageListener::onMoxMessage(IMessage* message) {
+    const auto response = RefPtr<Response>::adopt(ResponseFactory::createResponseFromMessage(message));
+    if (!response) {
+        return;
+    }
+    const ResponseListeners::Snapshot listeners(m_responseListeners);
+    for (IZelResponseListener* listener : listeners) {
+        listener->onTablesUpdates(response.get());
+    }
+}
 
 void CMessageListener::addRequest(IZelRequest* request, IUserSession* session) {
     m_requests.add(request, session);

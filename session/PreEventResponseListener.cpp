@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "velqor2/Tables.h"
+#include "session/Response.h"
+#include "tables/InstrumentsTable.h"
+#include "tables/TablesManager.h"
 
 namespace {
 
@@ -25,26 +27,32 @@ void PreEventResponseListener::onRequestFailed(const char*, const char*) {}
 
 void PreEventResponseListener::onTablesUpdates(IZelResponse* data) {
     const InstrumentApplier applier = g_applier.load(std::memory_order_acquire);
-    // The text of a push is the response's text, which joins here with the response classes.
-    static_cast<void>(data);
-    const char* lines = applier != nullptr ? findInstrumentLines(nullptr) : nullptr;
+    const auto* response = dynamic_cast<const Response*>(data);
+    if (applier == nullptr || response == nullptr) {
+        return;
+    }
+    const char* lines = findInstrumentLines(response->getResponse());
     if (lines == nullptr) {
         return;
     }
-    RefPtr<IZelTableManager> tables;
+    RefPtr<TablesManager> tables;
     std::string marker;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         tables = m_tablesManager;
         marker = m_marker;
     }
-    if (tables) {
-        applier(tables.get(), lines, marker.c_str());
+    if (!tables) {
+        return;
+    }
+    const auto instruments = RefPtr<InstrumentsTable>::adopt(tables->getInstruments());
+    if (instruments) {
+        applier(instruments.get(), lines, marker.c_str());
     }
 }
 
-void PreEventResponseListener::setTablesManager(IZelTableManager* manager) {
-    auto held = RefPtr<IZelTableManager>::share(manager);
+void PreEventResponseListener::setTablesManager(TablesManager* manager) {
+    auto held = RefPtr<TablesManager>::share(manager);
     {
         std::lock_guard<std::mutex> lock(m_lock);
         std::swap(held, m_tablesManager);

@@ -171,7 +171,7 @@ void ServerCommunicator::sendRequest(IZelRequest* request) {
     trade->sendMessage(message.get());
 }
 
-void ServerCommunicator::setTablesManager(IZelTableManager* manager) {
+void ServerCommunicator::setTablesManager(TablesManager* manager) {
     m_preEventListener->setTablesManager(manager);
 }
 

@@ -22,7 +22,7 @@ class IMessage;
 class InitMessageListener;
 class IUserSession;
 class IZelRequest;
-class IZelTableManager;
+class TablesManager;
 class LoginJob;
 class PreEventResponseListener;
 class TradingSessionDesc;
@@ -105,7 +105,7 @@ public:
 
     // What the instrument pre-processing of server pushes needs: the login's table manager (a
     // reference is kept; null lets it go) and the server's unchanged-field marker (copied).
-    void setTablesManager(IZelTableManager* manager);
+    void setTablesManager(TablesManager* manager);
     void setNothingFieldValue(const char* marker);
 
     // --- login and logout

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "session/LockedRef.h"
+#include "session/Response.h"
 #include "session/ServerCommunicator.h"
 #include "session/ServerTimeText.h"
 #include "session/SessionCreationHelper.h"
@@ -46,9 +47,10 @@ public:
     void onRequestCompleted(const char* /*requestID*/, IZelResponse* /*response*/) override {}
     void onRequestFailed(const char* /*requestID*/, const char* /*error*/) override {}
 
-    void onTablesUpdates(IZelResponse* /*data*/) override {
-        // The update's text is the response's text (Response::getResponse), which joins here
-        // with the response classes: updateFromText(text).
+    void onTablesUpdates(IZelResponse* data) override {
+        if (const auto* response = dynamic_cast<const Response*>(data)) {
+            updateFromText(response->getResponse());
+        }
     }
 
     // Stores the server time that a pushed update's text carries; nothing for a null text or
@@ -236,8 +238,9 @@ int CZelSession::onSessionClosed(IUserSession* /*tradeSession*/) {
     // user session is gone (resetSession), and the provider is deleted after them.
     m_login->requestFactory.reset();
     m_login->responseReaderFactory.reset();
-    // With the message dispatch and the trade desk: the communicator's pre-processing of updates
-    // drops the table manager (setTablesManager(NULL)), and the trade desk is released with it.
+    // The communicator's pre-processing of pushes lets the table manager go; the trade desk is
+    // released here with it once the trade desk exists.
+    m_communicator->setTablesManager(nullptr);
     m_login->tableManager.reset();
     m_login->loginRules.reset();
     return 0;
