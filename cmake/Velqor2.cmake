@@ -30,6 +30,11 @@ endforeach()
 
 add_library(velqor2_objects OBJECT ${VELQOR2_SOURCES})
 velqor_warnings(velqor2_objects)
+# g++ binds some template statics of the standard library as unique symbols, and the dynamic
+# loader never unloads a library whose unique symbols were bound: a host could not unload it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(velqor2_objects PRIVATE -fno-gnu-unique)
+endif()
 # Applications see include/ only; the library's own code includes its internal headers by path
 # from the repository root ("session/Foo.h").
 target_include_directories(velqor2_objects

@@ -5,7 +5,7 @@
 #include "tables/InstrumentsTable.h"
 
 InstrumentPermissions::InstrumentPermissions(InstrumentsTable* instruments)
-    : m_instruments(velqor2::Ref<InstrumentsTable>::adopt(instruments)) {}
+    : m_instruments(RefPtr<InstrumentsTable>::adopt(instruments)) {}
 
 InstrumentPermissions::~InstrumentPermissions() = default;
 

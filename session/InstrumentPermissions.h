@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "session/PermissionSet.h"
-#include "tables/Ref.h"
+#include "session/RefPtr.h"
 #include "velqor2/AddRef.h"
 
 class InstrumentsTable;
@@ -33,5 +33,5 @@ public:
 private:
     std::mutex m_lock;
     std::map<int, const IPermissionSet*> m_sets;
-    const velqor2::Ref<InstrumentsTable> m_instruments;
+    const RefPtr<InstrumentsTable> m_instruments;
 };

@@ -52,6 +52,13 @@ public:
 
     // Hands the reference over to the caller.
     T* detach() { return std::exchange(m_object, nullptr); }
+    // A new reference for the caller (null when empty).
+    T* share() const {
+        if (m_object) {
+            m_object->addRef();
+        }
+        return m_object;
+    }
 
     void reset() {
         if (T* object = std::exchange(m_object, nullptr)) {

@@ -31,7 +31,7 @@ constexpr CopiedColumn kCopiedColumns[] = {
 }  // namespace
 
 OfferRowFactory::OfferRowFactory(InstrumentsTable* instruments)
-    : m_instruments(velqor2::Ref<InstrumentsTable>::share(instruments)) {}
+    : m_instruments(RefPtr<InstrumentsTable>::share(instruments)) {}
 
 OfferRowFactory::~OfferRowFactory() = default;
 

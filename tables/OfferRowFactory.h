@@ -2,7 +2,7 @@
 
 #include "tables/InstrumentsTable.h"
 #include "tables/OfferRow.h"
-#include "tables/Ref.h"
+#include "session/RefPtr.h"
 
 // Builds offer rows from parsed Offer records: completes each offer from its instrument, adds the
 // instrument's price adjustments to the raw prices and sets the row's validity flags of the
@@ -38,5 +38,5 @@ public:
     bool isPriceStreamValid(const char* offerID, const char* priceStream);
 
 private:
-    const velqor2::Ref<InstrumentsTable> m_instruments;
+    const RefPtr<InstrumentsTable> m_instruments;
 };

@@ -53,16 +53,16 @@ void TGenericTables<ITable, IRow, N>::refresh() {
 
 template <class ITable, class IRow, ZelTable N>
 void TGenericTables<ITable, IRow, N>::startRefresh() {
-    velqor2::Ref<IZelRequestFactory> factory;
-    velqor2::Ref<AccountsTable> accounts;
+    RefPtr<IZelRequestFactory> factory;
+    RefPtr<AccountsTable> accounts;
     {
         auto manager = m_manager.use();
         if (manager) {
             if (auto session = manager->useSession()) {
-                factory = velqor2::Ref<IZelRequestFactory>::adopt(session->getRequestFactory());
+                factory = RefPtr<IZelRequestFactory>::adopt(session->getRequestFactory());
             }
             if constexpr (N == Orders) {
-                accounts = velqor2::Ref<AccountsTable>::adopt(manager->getAccounts());
+                accounts = RefPtr<AccountsTable>::adopt(manager->getAccounts());
             }
         }
     }
@@ -76,11 +76,11 @@ void TGenericTables<ITable, IRow, N>::startRefresh() {
         const int count = accounts ? accounts->size() : 0;
         int sent = 0;
         for (int i = 0; i < count; ++i) {
-            auto row = velqor2::Ref<IZelAccountTableRow>::adopt(accounts->getRow(i));
+            auto row = RefPtr<IZelAccountTableRow>::adopt(accounts->getRow(i));
             if (!row || std::atoi(row->getAccountKind()) == kAccountKindWithoutOrders) {
                 continue;
             }
-            auto request = velqor2::Ref<IZelRequest>::adopt(
+            auto request = RefPtr<IZelRequest>::adopt(
                 factory->createRefreshTableRequestByAccount(Orders, row->getAccountID()));
             if (!request || !sendRefresh(request.get(), outcome)) {
                 // The listeners of earlier accounts keep waiting; their replies report the
@@ -95,7 +95,7 @@ void TGenericTables<ITable, IRow, N>::startRefresh() {
             setStatus(Failed);
         }
     } else {
-        auto request = velqor2::Ref<IZelRequest>::adopt(factory->createRefreshTableRequest(N));
+        auto request = RefPtr<IZelRequest>::adopt(factory->createRefreshTableRequest(N));
         if (!request) {
             setStatus(Failed);
             return;
@@ -113,7 +113,7 @@ void TGenericTables<ITable, IRow, N>::startRefresh() {
 template <class ITable, class IRow, ZelTable N>
 bool TGenericTables<ITable, IRow, N>::sendRefresh(
     IZelRequest* request, const std::shared_ptr<velqor2::RefreshOutcome>& outcome) {
-    auto listener = velqor2::Ref<ResponseListener>::adopt(new ResponseListener(this, outcome));
+    auto listener = RefPtr<ResponseListener>::adopt(new ResponseListener(this, outcome));
     listener->pendingRequests.insert(request->getRequestID(), "");
     auto manager = m_manager.use();
     if (!manager) {
@@ -134,9 +134,9 @@ bool TGenericTables<ITable, IRow, N>::sendRefresh(
 template <class ITable, class IRow, ZelTable N>
 void TGenericTables<ITable, IRow, N>::followTradesStatus(ZelTableStatus status) {
     if constexpr (N == Trades) {
-        velqor2::Ref<SummaryTable> summary;
+        RefPtr<SummaryTable> summary;
         if (auto manager = m_manager.use()) {
-            summary = velqor2::Ref<SummaryTable>::adopt(manager->getSummary());
+            summary = RefPtr<SummaryTable>::adopt(manager->getSummary());
         }
         if (summary) {
             summary->setStatus(status);
@@ -158,16 +158,16 @@ void TGenericTables<ITable, IRow, N>::ResponseListener::onRequestCompleted(
     } catch (...) {
         return;
     }
-    auto self = velqor2::Ref<ResponseListener>::share(this);  // alive until the end, unsubscribed or not
-    auto held = velqor2::Ref<IZelResponse>::share(response);
-    velqor2::Ref<ITableFiller> filler;
+    auto self = RefPtr<ResponseListener>::share(this);  // alive until the end, unsubscribed or not
+    auto held = RefPtr<IZelResponse>::share(response);
+    RefPtr<ITableFiller> filler;
     {
         auto manager = owner->useManager();
         if (!manager) {
             return;  // detached: the session drops its entry when it clears its listeners
         }
         if (auto session = manager->useSession()) {
-            filler = velqor2::Ref<ITableFiller>::adopt(session->getTableFiller());
+            filler = RefPtr<ITableFiller>::adopt(session->getTableFiller());
         }
     }
     bool filled = false;
@@ -194,7 +194,7 @@ void TGenericTables<ITable, IRow, N>::ResponseListener::onRequestFailed(const ch
     } catch (...) {
         return;
     }
-    auto self = velqor2::Ref<ResponseListener>::share(this);
+    auto self = RefPtr<ResponseListener>::share(this);
     if (owner->isDetached()) {
         return;
     }

@@ -15,7 +15,7 @@
 #include "tables/MessageRow.h"
 #include "tables/OfferRow.h"
 #include "tables/OrderRow.h"
-#include "tables/Ref.h"
+#include "session/RefPtr.h"
 #include "tables/RowMapTraits.h"
 #include "tables/SummariesRow.h"
 #include "tables/TradeRow.h"
@@ -108,7 +108,7 @@ public:
     // before releasing it); null makes a table that is detached from the start. std::bad_alloc
     // without memory.
     explicit TGenericTables(TablesManager* manager)
-        : m_columns(velqor2::Ref<TableColumnCollection>::adopt(
+        : m_columns(RefPtr<TableColumnCollection>::adopt(
               ColumnsFactory::getInst()->getColumnsForTable(N))),
           m_receiver(std::make_unique<InternalEventsReceiver>(this)),
           m_manager(manager) {
@@ -335,7 +335,7 @@ private:
         if (bound == nullptr) {
             return none;
         }
-        velqor2::Ref<Row> row = velqor2::Ref<Row>::adopt(rowAt(index));
+        RefPtr<Row> row = RefPtr<Row>::adopt(rowAt(index));
         return row ? ask(bound, row.get()) : none;
     }
 
@@ -344,7 +344,7 @@ private:
     void followTradesStatus(ZelTableStatus status);
 
     RowMap m_rows;  // first: destroyed last, after everything connected in its scope has ended
-    velqor2::Ref<TableColumnCollection> m_columns;
+    RefPtr<TableColumnCollection> m_columns;
     std::atomic<int> m_status{Initial};
     Cpp::Event<ZelTableStatus> m_statusEvent;
     std::unique_ptr<InternalEventsReceiver> m_receiver;
@@ -361,7 +361,7 @@ class TGenericTables<ITable, IRow, N>::ResponseListener final
     : public TThreadSafeAddRefImpl<IZelResponseListener> {
 public:
     ResponseListener(TGenericTables* table, std::shared_ptr<velqor2::RefreshOutcome> outcome)
-        : owner(velqor2::Ref<TGenericTables>::share(table)), m_outcome(std::move(outcome)) {}
+        : owner(RefPtr<TGenericTables>::share(table)), m_outcome(std::move(outcome)) {}
 
     // Called for every reply of the session; acts only on the one it waits for.
     void onRequestCompleted(const char* requestID, IZelResponse* response) override;
@@ -370,7 +370,7 @@ public:
 
     // The request ids this listener waits for, each mapped to the empty text.
     rl::concurrent_hash_map<const char*, const char*, velqor2::Request_traits> pendingRequests;
-    const velqor2::Ref<TGenericTables> owner;
+    const RefPtr<TGenericTables> owner;
 
 private:
     void finish(bool filled);

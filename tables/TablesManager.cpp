@@ -2,11 +2,10 @@
 
 #include "cppevents/Threading.h"
 
-using velqor2::Ref;
 
 TablesManager::TablesManager()
-    : m_instruments(Ref<InstrumentsTable>::adopt(new InstrumentsTable())),
-      m_accountsProperties(Ref<AccountsPropertiesTable>::adopt(new AccountsPropertiesTable())) {
+    : m_instruments(RefPtr<InstrumentsTable>::adopt(new InstrumentsTable())),
+      m_accountsProperties(RefPtr<AccountsPropertiesTable>::adopt(new AccountsPropertiesTable())) {
     Cpp::Threading::constructThreadData();
 }
 
@@ -32,7 +31,7 @@ IZelTable* TablesManager::getTable(ZelTable table) {
 IZelTable* TablesManager::getDetailedTable(ZelTable, const char*) { return nullptr; }
 
 template <class Table>
-Table* TablesManager::share(Ref<Table> Tables::*table) const {
+Table* TablesManager::share(RefPtr<Table> Tables::*table) const {
     std::lock_guard<std::mutex> lock(m_tablesLock);
     return (m_tables.*table).share();
 }
@@ -72,14 +71,14 @@ void TablesManager::setTableManagerMode(ZelTableManagerMode mode) {
 
 void TablesManager::createTables() {
     Tables made;
-    made.accounts = Ref<AccountsTable>::adopt(new AccountsTable(this));
-    made.offers = Ref<OffersTable>::adopt(new OffersTable(this));
-    made.orders = Ref<OrdersTable>::adopt(new OrdersTable(this));
-    made.trades = Ref<TradesTable>::adopt(new TradesTable(this));
-    made.closedTrades = Ref<ClosedTradesTable>::adopt(new ClosedTradesTable(this));
-    made.messages = Ref<MessagesTable>::adopt(new MessagesTable(this));
-    made.summary = Ref<SummaryTable>::adopt(new SummaryTable(this));
-    auto listener = Ref<TablesUpdatesListener>::adopt(new TablesUpdatesListener(this));
+    made.accounts = RefPtr<AccountsTable>::adopt(new AccountsTable(this));
+    made.offers = RefPtr<OffersTable>::adopt(new OffersTable(this));
+    made.orders = RefPtr<OrdersTable>::adopt(new OrdersTable(this));
+    made.trades = RefPtr<TradesTable>::adopt(new TradesTable(this));
+    made.closedTrades = RefPtr<ClosedTradesTable>::adopt(new ClosedTradesTable(this));
+    made.messages = RefPtr<MessagesTable>::adopt(new MessagesTable(this));
+    made.summary = RefPtr<SummaryTable>::adopt(new SummaryTable(this));
+    auto listener = RefPtr<TablesUpdatesListener>::adopt(new TablesUpdatesListener(this));
     {
         std::lock_guard<std::mutex> lock(m_tablesLock);
         m_tables = std::move(made);
@@ -92,13 +91,13 @@ void TablesManager::createTables() {
 
 void TablesManager::dropTables() {
     Tables dropped;
-    Ref<TablesUpdatesListener> listener;
+    RefPtr<TablesUpdatesListener> listener;
     {
         std::lock_guard<std::mutex> lock(m_tablesLock);
         dropped = std::move(m_tables);
         m_tables = Tables{};
         listener = std::move(m_updatesListener);
-        m_updatesListener = Ref<TablesUpdatesListener>();
+        m_updatesListener = RefPtr<TablesUpdatesListener>();
     }
     // The listener goes first, so that no update reaches a table being let go.
     if (auto session = m_session.use()) {

@@ -7,7 +7,7 @@
 #include "tables/AccountsPropertiesTable.h"
 #include "tables/ClearableLink.h"
 #include "tables/InstrumentsTable.h"
-#include "tables/Ref.h"
+#include "session/RefPtr.h"
 #include "tables/TGenericTables.h"
 #include "tables/TablesSession.h"
 #include "velqor2/Listeners.h"
@@ -93,27 +93,27 @@ public:
 
 private:
     struct Tables {
-        velqor2::Ref<AccountsTable> accounts;
-        velqor2::Ref<OffersTable> offers;
-        velqor2::Ref<OrdersTable> orders;
-        velqor2::Ref<TradesTable> trades;
-        velqor2::Ref<ClosedTradesTable> closedTrades;
-        velqor2::Ref<MessagesTable> messages;
-        velqor2::Ref<SummaryTable> summary;
+        RefPtr<AccountsTable> accounts;
+        RefPtr<OffersTable> offers;
+        RefPtr<OrdersTable> orders;
+        RefPtr<TradesTable> trades;
+        RefPtr<ClosedTradesTable> closedTrades;
+        RefPtr<MessagesTable> messages;
+        RefPtr<SummaryTable> summary;
     };
 
     template <class Table>
-    Table* share(velqor2::Ref<Table> Tables::*table) const;
+    Table* share(RefPtr<Table> Tables::*table) const;
     void createTables();
     void dropTables();
     void setText(std::string& text, const char* value);
     std::string getText(const std::string& text) const;
 
-    const velqor2::Ref<InstrumentsTable> m_instruments;
-    const velqor2::Ref<AccountsPropertiesTable> m_accountsProperties;
+    const RefPtr<InstrumentsTable> m_instruments;
+    const RefPtr<AccountsPropertiesTable> m_accountsProperties;
     mutable std::mutex m_tablesLock;  // guards m_tables and m_updatesListener
     Tables m_tables;
-    velqor2::Ref<TablesUpdatesListener> m_updatesListener;
+    RefPtr<TablesUpdatesListener> m_updatesListener;
     std::mutex m_modeLock;  // serializes mode changes
     std::atomic<int> m_mode{NoTables};
     velqor2::ClearableLink<ITablesSession> m_session;

@@ -287,7 +287,7 @@ public:
 private:
     template <class Table, class Row>
     static void put(Table* table, Row* row) {
-        velqor2::Ref<Table> held = velqor2::Ref<Table>::adopt(table);
+        RefPtr<Table> held = RefPtr<Table>::adopt(table);
         if (!held) {
             row->release();
             return;

@@ -13,10 +13,9 @@ namespace {
 
 using livetables_test::offerRow;
 using livetables_test::RecordingListener;
-using velqor2::Ref;
 
 struct OffersTableTest : ::testing::Test {
-    Ref<OffersTable> table = Ref<OffersTable>::adopt(new OffersTable(nullptr));
+    RefPtr<OffersTable> table = RefPtr<OffersTable>::adopt(new OffersTable(nullptr));
     RecordingListener listener;
 };
 
@@ -220,7 +219,7 @@ TEST_F(OffersTableTest, AListenerUnsubscribedDuringAFiringIsNotCalledAfterItsRel
 }
 
 TEST(SummaryTable, ReplacedRowsFireNoChangeAndRefreshDoesNothing) {
-    auto table = Ref<SummaryTable>::adopt(new SummaryTable(nullptr));
+    auto table = RefPtr<SummaryTable>::adopt(new SummaryTable(nullptr));
     RecordingListener listener;
     table->subscribeUpdate(Update, &listener);
     table->subscribeStatus(&listener);

@@ -8,14 +8,13 @@
 #include "tables/AccountsPropertiesTable.h"
 #include "tables/InstrumentsTable.h"
 #include "tables/OfferRowFactory.h"
-#include "tables/Ref.h"
+#include "session/RefPtr.h"
 
 // The instruments table with its permission sets and change events, the offer-row factory, the
 // permission checker's cache of sets, and the account-properties table.
 
 namespace {
 
-using velqor2::Ref;
 
 std::unique_ptr<Instrument> instrument(const std::string& offerID, const std::string& symbol) {
     auto record = std::make_unique<Instrument>();
@@ -25,7 +24,7 @@ std::unique_ptr<Instrument> instrument(const std::string& offerID, const std::st
 }
 
 struct InstrumentsTest : ::testing::Test {
-    Ref<InstrumentsTable> table = Ref<InstrumentsTable>::adopt(new InstrumentsTable());
+    RefPtr<InstrumentsTable> table = RefPtr<InstrumentsTable>::adopt(new InstrumentsTable());
 };
 
 TEST_F(InstrumentsTest, FoundByOfferIdAndBySymbol) {
@@ -234,7 +233,7 @@ TEST(PermissionSet, AClosedMarketDisablesTwoCodes) {
 }
 
 TEST_F(InstrumentsTest, TheCheckersCacheAsksAgainAfterAMiss) {
-    auto permissions = Ref<InstrumentPermissions>::adopt(new InstrumentPermissions(table.share()));
+    auto permissions = RefPtr<InstrumentPermissions>::adopt(new InstrumentPermissions(table.share()));
     EXPECT_EQ(permissions->getPermissions(7), nullptr);
     EXPECT_EQ(permissions->getPermissionStatus(7, 81), IPermissionSet::NotSet);
     EXPECT_EQ(permissions->getPermissionStatus(-1, 81), IPermissionSet::NotSet);
@@ -249,7 +248,7 @@ TEST_F(InstrumentsTest, TheCheckersCacheAsksAgainAfterAMiss) {
 }
 
 TEST(AccountsPropertiesTable, RecordsByProfileAndOffer) {
-    auto table = Ref<AccountsPropertiesTable>::adopt(new AccountsPropertiesTable());
+    auto table = RefPtr<AccountsPropertiesTable>::adopt(new AccountsPropertiesTable());
     auto record = [](const char* profile, const char* offer, double margin) {
         auto r = std::make_unique<AccountProperties>();
         r->LevarageProfileID = profile;

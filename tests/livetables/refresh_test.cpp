@@ -17,7 +17,6 @@ using livetables_test::FakeSession;
 using livetables_test::ManagerWithSession;
 using livetables_test::offerRow;
 using livetables_test::RecordingListener;
-using velqor2::Ref;
 
 struct RefreshTest : ::testing::Test {
     // Status events of the watched tables, in the order they fired, as "<name> status <n>".
@@ -29,11 +28,11 @@ struct RefreshTest : ::testing::Test {
     RecordingListener ordersListener{"orders", &log};
     RecordingListener tradesListener{"trades", &log};
     RecordingListener summaryListener{"summary", &log};
-    Ref<OffersTable> offers = Ref<OffersTable>::adopt(manager->getOffers());
-    Ref<OrdersTable> orders = Ref<OrdersTable>::adopt(manager->getOrders());
-    Ref<TradesTable> trades = Ref<TradesTable>::adopt(manager->getTrades());
-    Ref<SummaryTable> summary = Ref<SummaryTable>::adopt(manager->getSummary());
-    Ref<AccountsTable> accounts = Ref<AccountsTable>::adopt(manager->getAccounts());
+    RefPtr<OffersTable> offers = RefPtr<OffersTable>::adopt(manager->getOffers());
+    RefPtr<OrdersTable> orders = RefPtr<OrdersTable>::adopt(manager->getOrders());
+    RefPtr<TradesTable> trades = RefPtr<TradesTable>::adopt(manager->getTrades());
+    RefPtr<SummaryTable> summary = RefPtr<SummaryTable>::adopt(manager->getSummary());
+    RefPtr<AccountsTable> accounts = RefPtr<AccountsTable>::adopt(manager->getAccounts());
 
     void SetUp() override {
         offers->subscribeStatus(&offersListener);

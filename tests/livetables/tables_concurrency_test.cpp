@@ -21,12 +21,11 @@ namespace {
 using livetables_test::FakeSession;
 using livetables_test::offerRow;
 using livetables_test::RecordingListener;
-using velqor2::Ref;
 
 constexpr auto kDeadline = std::chrono::seconds(30);
 
 TEST(TablesConcurrency, AListenerUnsubscribedWhileItIsCalledLivesUntilTheCallReturns) {
-    auto table = Ref<OffersTable>::adopt(new OffersTable(nullptr));
+    auto table = RefPtr<OffersTable>::adopt(new OffersTable(nullptr));
     auto* listener = new RecordingListener("late");
     table->subscribeUpdate(Insert, listener);
     std::promise<void> entered;
@@ -59,7 +58,7 @@ TEST(TablesConcurrency, ReadersAndWritersOfATableOnEightThreads) {
     constexpr int kReaders = 4;
     constexpr int kRowsPerWriter = 400;
     constexpr int kRounds = 3;
-    auto table = Ref<OffersTable>::adopt(new OffersTable(nullptr));
+    auto table = RefPtr<OffersTable>::adopt(new OffersTable(nullptr));
     struct Counter final : TThreadSafeAddRefImpl<IZelTableListener> {
         void onAdded(const char*, IZelRow*) override { added++; }
         void onChanged(const char*, IZelRow*) override { changed++; }
@@ -68,7 +67,7 @@ TEST(TablesConcurrency, ReadersAndWritersOfATableOnEightThreads) {
         void onEachRow(const char*, IZelRow*) override {}
         std::atomic<int> added{0}, changed{0}, deleted{0};
     };
-    auto counter = Ref<Counter>::adopt(new Counter());
+    auto counter = RefPtr<Counter>::adopt(new Counter());
     for (ZelTableUpdateType type : {Insert, Update, Delete}) {
         table->subscribeUpdate(type, counter.get());
     }
@@ -158,7 +157,7 @@ TEST(TablesConcurrency, InstrumentsReplacedWhileReadAndPermissionSetsBuiltOnce) 
     constexpr int kThreads = 8;
     constexpr int kInstruments = 50;
     constexpr int kReplacements = 200;
-    auto table = Ref<InstrumentsTable>::adopt(new InstrumentsTable());
+    auto table = RefPtr<InstrumentsTable>::adopt(new InstrumentsTable());
     auto make = [](int n, int version) {
         auto record = std::make_unique<Instrument>();
         record->OfferID = std::to_string(n);
@@ -178,7 +177,7 @@ TEST(TablesConcurrency, InstrumentsReplacedWhileReadAndPermissionSetsBuiltOnce) 
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            auto permissions = Ref<InstrumentPermissions>::adopt(new InstrumentPermissions(table.share()));
+            auto permissions = RefPtr<InstrumentPermissions>::adopt(new InstrumentPermissions(table.share()));
             start.arrive_and_wait();
             for (int n = 0; n < kInstruments; ++n) {
                 sets[t].push_back(table->findPermissionSet(std::to_string(n).c_str()));
@@ -217,7 +216,7 @@ TEST(TablesConcurrency, InstrumentsReplacedWhileReadAndPermissionSetsBuiltOnce) 
 }
 
 TEST(TablesConcurrency, AccountPropertiesReplacedWhileRead) {
-    auto table = Ref<AccountsPropertiesTable>::adopt(new AccountsPropertiesTable());
+    auto table = RefPtr<AccountsPropertiesTable>::adopt(new AccountsPropertiesTable());
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
     std::thread writer([&] {
@@ -252,7 +251,7 @@ TEST(TablesConcurrency, AccountPropertiesReplacedWhileRead) {
 }
 
 TEST(TablesConcurrency, NothingUsesTheSessionOnceItsLinkIsCleared) {
-    auto manager = Ref<TablesManager>::adopt(new TablesManager());
+    auto manager = RefPtr<TablesManager>::adopt(new TablesManager());
     FakeSession session(manager.get());
     manager->setSession(&session);
     manager->setTableManagerMode(TablesOnly);
@@ -262,7 +261,7 @@ TEST(TablesConcurrency, NothingUsesTheSessionOnceItsLinkIsCleared) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            auto table = Ref<IZelTable>::adopt(manager->getTable(t % 2 ? Offers : Trades));
+            auto table = RefPtr<IZelTable>::adopt(manager->getTable(t % 2 ? Offers : Trades));
             while (!stop.load()) {
                 table->refresh();
                 refreshes++;

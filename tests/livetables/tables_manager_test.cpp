@@ -12,7 +12,6 @@ namespace {
 
 using livetables_test::FakeSession;
 using livetables_test::RecordingListener;
-using velqor2::Ref;
 
 std::vector<IZelTable*> allTables(TablesManager& manager) {
     std::vector<IZelTable*> tables;
@@ -31,7 +30,7 @@ void releaseAll(const std::vector<IZelTable*>& tables) {
 }
 
 TEST(TablesManager, TablesExistOnlyInTheModesWithTables) {
-    auto manager = Ref<TablesManager>::adopt(new TablesManager());
+    auto manager = RefPtr<TablesManager>::adopt(new TablesManager());
     EXPECT_EQ(manager->getTableManagerMode(), NoTables);
     for (IZelTable* table : allTables(*manager)) {
         EXPECT_EQ(table, nullptr);
@@ -74,7 +73,7 @@ TEST(TablesManager, TablesExistOnlyInTheModesWithTables) {
 }
 
 TEST(TablesManager, TheUpdatesListenerGoesFirstAndLeavesBeforeTheTables) {
-    auto manager = Ref<TablesManager>::adopt(new TablesManager());
+    auto manager = RefPtr<TablesManager>::adopt(new TablesManager());
     FakeSession session(manager.get());
     RecordingListener application;
     manager->setSession(&session);
@@ -87,7 +86,7 @@ TEST(TablesManager, TheUpdatesListenerGoesFirstAndLeavesBeforeTheTables) {
     // When the updates listener leaves, the tables are still the manager's.
     IZelResponseListener* updates = session.listener(0);
     updates->addRef();
-    auto offers = Ref<OffersTable>::adopt(manager->getOffers());
+    auto offers = RefPtr<OffersTable>::adopt(manager->getOffers());
     offers->subscribeUpdate(Insert, &application);
     bool attachedWhenUnsubscribed = false;
     session.onUnsubscribe = [&] { attachedWhenUnsubscribed = !offers->isDetached(); };
@@ -105,7 +104,7 @@ TEST(TablesManager, TheUpdatesListenerGoesFirstAndLeavesBeforeTheTables) {
 }
 
 TEST(TablesManager, TextsAndTheAlwaysPresentTables) {
-    auto manager = Ref<TablesManager>::adopt(new TablesManager());
+    auto manager = RefPtr<TablesManager>::adopt(new TablesManager());
     EXPECT_EQ(manager->getAccountCurrency(), "");
     EXPECT_EQ(manager->getBaseUnitSize(), "");
     manager->setAccountCurrency("USD");
@@ -115,12 +114,12 @@ TEST(TablesManager, TextsAndTheAlwaysPresentTables) {
     manager->setAccountCurrency(nullptr);
     EXPECT_EQ(manager->getAccountCurrency(), "");
 
-    auto instruments = Ref<InstrumentsTable>::adopt(manager->getInstruments());
-    auto properties = Ref<AccountsPropertiesTable>::adopt(manager->getAccountsProperties());
+    auto instruments = RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
+    auto properties = RefPtr<AccountsPropertiesTable>::adopt(manager->getAccountsProperties());
     for (ZelTableManagerMode mode : {TablesOnly, NoTables, TablesAndReaders}) {
         manager->setTableManagerMode(mode);
-        auto sameInstruments = Ref<InstrumentsTable>::adopt(manager->getInstruments());
-        auto sameProperties = Ref<AccountsPropertiesTable>::adopt(manager->getAccountsProperties());
+        auto sameInstruments = RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
+        auto sameProperties = RefPtr<AccountsPropertiesTable>::adopt(manager->getAccountsProperties());
         EXPECT_EQ(sameInstruments.get(), instruments.get());
         EXPECT_EQ(sameProperties.get(), properties.get());
     }
@@ -133,11 +132,11 @@ TEST(TablesManager, NeverUsesASessionThatHasGone) {
     // The session clears the link when it closes; then the manager's tables and the manager's
     // own destruction touch it no more (the session object is gone first here: a use would be a
     // use after free under the address sanitizer).
-    auto manager = Ref<TablesManager>::adopt(new TablesManager());
+    auto manager = RefPtr<TablesManager>::adopt(new TablesManager());
     auto* session = new FakeSession(manager.get());
     manager->setSession(session);
     manager->setTableManagerMode(TablesOnly);
-    auto offers = Ref<OffersTable>::adopt(manager->getOffers());
+    auto offers = RefPtr<OffersTable>::adopt(manager->getOffers());
     manager->setSession(nullptr);
     delete session;
     offers->refresh();
