@@ -18,13 +18,10 @@
 #include "session/MarketDataSnapshotResponse.h"
 #include "session/RefPtr.h"
 #include "session/RequestCommand.h"
+#include "session/Strings.h"
 #include "velqor2/Constants.h"
 
 namespace {
-
-// The failure texts of replies (the message catalog's texts).
-constexpr const char* kCanNotParseResponse = "Cannot parse the response.";
-constexpr const char* kErrorDescPrefix = "Desc=";
 
 // The object a message makes, held for the factory's work and released (deleted) after it.
 RefPtr<AFixObject> objectOf(const IMessage* message) {
@@ -127,7 +124,7 @@ bool ResponseFactory::isValidVRAXResponse(const char* text, std::string& error) 
         ++separator;
     }
     if (*separator != ';') {
-        error = kCanNotParseResponse;
+        error = Strings::getCanNotParseResponse();
         return false;
     }
     const char* begin = separator + 1;
@@ -146,8 +143,7 @@ void ResponseFactory::createErrorFromRejectRespone(const IMessage* message, std:
     }
     error.clear();
     if (auto* reject = dynamic_cast<CVRAXRequestReject*>(object.get())) {
-        error = kErrorDescPrefix;
-        error += reject->getText();
+        error = Strings::getErrorDesc(reject->getText());
     }
 }
 

@@ -189,7 +189,7 @@ bool ServerCommunicator::login(const char* user, const char* password, const cha
     }
     auto data = RefPtr<LoginData>::adopt(
         new LoginData(user, url, password, connection, ZelConst::TRADER_LOGIN_EXTRA_COMMAND));
-    m_loginData.reset(RefPtr<LoginData>(data).detach());
+    m_loginData.reset(data.share());
     disposeLoginJob();
     auto job = std::make_unique<LoginJob>(data.get(), this);
     LoginJob* started = job.get();

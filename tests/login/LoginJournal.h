@@ -42,6 +42,9 @@ public:
         }
     }
 
+    // Adds an entry of the test's own (a callback of the library that is no status change).
+    void note(std::string entry) { record(std::move(entry)); }
+
     Journal journal() const {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_journal;
