@@ -80,12 +80,18 @@ void CMessageListener::update(IUserSession* session, IMessage* message) {
     }
 }
 
-void CMessageListener::onResponse(IUserSession* session, IMessage* message) {
-    const char* id = getRequestIDFromMessage(message);
+RefPtr<IZelRequest> CMessageListener::takeAnsweredRequest(IUserSession* session,
+                                                           IMessage* message, const char*& id) {
+    id = getRequestIDFromMessage(message);
     if (id == nullptr || *id == '\0') {
-        return;
+        return RefPtr<IZelRequest>();
     }
-    const auto request = RefPtr<IZelRequest>::adopt(m_requests.findAndRemove(id, session));
+    return RefPtr<IZelRequest>::adopt(m_requests.findAndRemove(id, session));
+}
+
+void CMessageListener::onResponse(IUserSession* session, IMessage* message) {
+    const char* id = nullptr;
+    const RefPtr<IZelRequest> request = takeAnsweredRequest(session, message, id);
     if (!request) {
         return;
     }
@@ -103,12 +109,8 @@ void CMessageListener::onResponse(IUserSession* session, IMessage* message) {
 }
 
 void CMessageListener::onRequestReject(IUserSession* session, IMessage* message) {
-    const char* id = getRequestIDFromMessage(message);
-    if (id == nullptr || *id == '\0') {
-        return;
-    }
-    const auto request = RefPtr<IZelRequest>::adopt(m_requests.findAndRemove(id, session));
-    if (!request) {
+    const char* id = nullptr;
+    if (!takeAnsweredRequest(session, message, id)) {
         return;
     }
     std::string error;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kwire/IUserMessageListener.h"
+#include "session/RefPtr.h"
 #include "session/Requests.h"
 #include "session/ResponseListeners.h"
 #include "velqor2/AddRef.h"
@@ -46,6 +47,10 @@ private:
     void onResponse(IUserSession* session, IMessage* message);
     void onRequestReject(IUserSession* session, IMessage* message);
     void onMoxMessage(IMessage* message);
+    // The pending request that message answers on session, taken out of the registry; empty
+    // when the message carries no id (id is then null or "") or nobody waits for it there.
+    RefPtr<IZelRequest> takeAnsweredRequest(IUserSession* session, IMessage* message,
+                                            const char*& id);
 
     Requests m_requests;
     ResponseListeners m_responseListeners;

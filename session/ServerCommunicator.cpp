@@ -1,5 +1,6 @@
 #include "session/ServerCommunicator.h"
 
+#include <new>
 #include <utility>
 
 #include "kwire/ConnectionManagerEx.h"
@@ -75,11 +76,10 @@ void ServerCommunicator::internalSetSessionStatus(Status status) {
     if (status == IZelSessionStatus::Connected) {
         // The first Connected of a trade session, however the session got there (a reconnection
         // before it included), moves its messages to the message listener.
-        RefPtr<InitMessageListener> initListener;
-        IUserSession* trade = nullptr;
+        RefPtr<InitMessageListener> initListener;  // released after the lock is left
         {
             std::lock_guard<std::mutex> lock(m_sessionLock);
-            trade = m_tradeSession.load();
+            IUserSession* trade = m_tradeSession.load();
             if (trade != nullptr && !m_messageListenerSubscribed) {
                 m_messageListenerSubscribed = true;
                 initListener = std::move(m_initMessageListener);
@@ -187,20 +187,25 @@ bool ServerCommunicator::login(const char* user, const char* password, const cha
     if (!m_loginUnderWay.compare_exchange_strong(idle, true)) {
         return false;
     }
-    auto data = RefPtr<LoginData>::adopt(
-        new LoginData(user, url, password, connection, ZelConst::TRADER_LOGIN_EXTRA_COMMAND));
-    m_loginData.reset(data.share());
-    disposeLoginJob();
-    auto job = std::make_unique<LoginJob>(data.get(), this);
-    LoginJob* started = job.get();
-    {
-        std::lock_guard<std::mutex> lock(m_loginJobLock);
-        m_loginJob = std::move(job);
+    // Called from the application's thread: an allocation failure starts no login and is not
+    // thrown back.
+    try {
+        auto data = RefPtr<LoginData>::adopt(new LoginData(user, url, password, connection,
+                                                           ZelConst::TRADER_LOGIN_EXTRA_COMMAND));
+        m_loginData.reset(data.share());
+        disposeLoginJob();
+        auto job = std::make_unique<LoginJob>(data.get(), this);
+        LoginJob* started = job.get();
+        {
+            std::lock_guard<std::mutex> lock(m_loginJobLock);
+            m_loginJob = std::move(job);
+        }
+        if (started->run()) {
+            return true;
+        }
+        disposeLoginJob();
+    } catch (const std::bad_alloc&) {
     }
-    if (started->run()) {
-        return true;
-    }
-    disposeLoginJob();
     m_loginData.reset();
     m_loginUnderWay = false;
     return false;

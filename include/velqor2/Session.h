@@ -24,6 +24,10 @@ class IZelTimeConverter;
 //
 // The time converter, server time, price-update mode and table-manager mode persist across
 // logins; factories, login rules and tables belong to one login.
+//
+// A callback of the session may call the session (log in again from a failure, log out from a
+// reply); it must not release the application's last reference to the session, which would
+// destroy the session while its own callback runs.
 class VELQOR2_API IZelSession : public IAddRef {
 public:
     IZelSession();
@@ -32,8 +36,12 @@ public:
     // The rules of the current login with a reference added; null when none exist.
     virtual IZelLoginRules* getLoginRules() = 0;
     // Starts logging in with the given credentials, host URL and connection name (texts are
-    // copied; null counts as empty). Only while Disconnected; progress and the outcome reach
-    // the status listeners from the login thread.
+    // copied; null counts as empty). Only while Disconnected and no other login is under way;
+    // progress and the outcome reach the status listeners from the login thread: Connecting,
+    // TradingSessionRequested when the application must choose, then Connected, or
+    // onLoginFailed with the reason followed by Disconnected. The password and the PIN are
+    // wiped from the session's memory once the connection has them, and appear in no text the
+    // session gives.
     virtual void login(const char* user, const char* password, const char* url,
                        const char* connection) = 0;
     // Reports Disconnecting, closes the connections and reports Disconnected, on the calling
@@ -48,7 +56,10 @@ public:
     virtual IZelSessionDescriptorCollection* getTradingSessionDescriptors() = 0;
     // The trading session to log in to (an id from getTradingSessionDescriptors) and its PIN
     // (texts copied; null counts as empty). Call it from within the TradingSessionRequested
-    // callback; does nothing when no login is under way.
+    // callback; does nothing when no login is under way. An id that was not offered fails the
+    // login with "The wrong system id is specified."; a PIN holding ';', '=' or ',' (which
+    // would change the login command that carries it) fails it with "The PIN must not contain
+    // ';', '=' or ','."
     virtual void setTradingSession(const char* sessionID, const char* pin) = 0;
     // Appends listener (with a reference) / removes it (releasing that reference).
     virtual void subscribeResponse(IZelResponseListener* listener) = 0;

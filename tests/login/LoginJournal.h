@@ -27,7 +27,6 @@ public:
 
     // Called on the thread of the callback, after its entry is in the journal.
     std::function<void(ZelSessionStatus)> onStatus;
-    std::function<void(const char*)> onFailure;
 
     void onSessionStatusChanged(ZelSessionStatus status) override {
         record("status " + std::to_string(status));
@@ -37,9 +36,6 @@ public:
     }
     void onLoginFailed(const char* error) override {
         record(std::string("failed: ") + (error != nullptr ? error : "(null)"));
-        if (onFailure) {
-            onFailure(error);
-        }
     }
 
     // Adds an entry of the test's own (a callback of the library that is no status change).

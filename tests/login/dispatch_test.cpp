@@ -27,6 +27,13 @@ auto replyingWith(std::string text) {
     };
 }
 
+// The trade connection is lost and comes back; true once the session has heard both.
+bool reconnect(kwire::ScriptedConnection& connection) {
+    connection.connectionLost();
+    connection.loggedInAgain();
+    return connection.waitDelivered();
+}
+
 }  // namespace
 
 TEST_F(Dispatch, RepliesReachEveryListenerInOrderWithTheirOutcome) {
@@ -248,9 +255,7 @@ TEST_F(Dispatch, ReconnectionAndLossOnceConnected) {
     JournalResponseListener& app = listener("app");
     m_communicator->subscribeResponse(&app);
     auto connection = connect();
-    connection->connectionLost();
-    connection->loggedInAgain();
-    ASSERT_TRUE(connection->waitDelivered());
+    ASSERT_TRUE(reconnect(*connection));
     EXPECT_EQ(m_status.journal(), (Journal{"status 1", "status 3", "status 4", "status 3"}));
 
     // Replies still arrive after the reconnection.
@@ -301,9 +306,7 @@ TEST_F(Dispatch, ReplyRoutingSurvivesAReconnectionBeforeTheFirstConnected) {
     JournalResponseListener& app = listener("app");
     m_communicator->subscribeResponse(&app);
     auto connection = connect();
-    connection->connectionLost();
-    connection->loggedInAgain();
-    ASSERT_TRUE(connection->waitDelivered());
+    ASSERT_TRUE(reconnect(*connection));
     EXPECT_EQ(m_status.journal(), (Journal{"status 1", "status 4", "status 1"}));
 
     m_communicator->setSessionStatus(IZelSessionStatus::Connected);  // the login completes
