@@ -4,11 +4,13 @@
 #include <mutex>
 
 #include "session/LockedRef.h"
+#include "session/RefPtr.h"
 #include "session/Response.h"
 #include "session/ServerCommunicator.h"
 #include "session/ServerTimeText.h"
 #include "session/SessionCreationHelper.h"
 #include "session/SessionStatusGuard.h"
+#include "session/TimeConverter.h"
 #include "velqor2/Listeners.h"
 #include "velqor2/LoginRules.h"
 #include "velqor2/ReaderFactory.h"
@@ -81,7 +83,8 @@ CZelSession::CZelSession()
       m_login(nullptr),
       m_tableManagerMode(NoTables),
       m_serverTime(0.0),
-      m_serverTimeListener(nullptr) {
+      m_serverTimeListener(nullptr),
+      m_timeConverter(nullptr) {
     // Built under holders, so that a failure part-way frees what was built; the communicator's
     // destruction calls onSessionClosed, which needs the login objects, so they come first.
     auto login = std::make_unique<LoginObjects>();
@@ -91,13 +94,13 @@ CZelSession::CZelSession()
         [this](IUserSession* tradeSession) { return onSessionClosed(tradeSession); },
         [this](IUserSession* priceSession) { return onPriceFeedSessionOpened(priceSession); },
         [this](IUserSession* tradeSession) { return onReconnected(tradeSession); });
-    // The session's time converter (a field with one reference, kept for the session's life)
-    // is created here with the time converter; until then getTimeConverter gives null.
+    RefPtr<TimeConverter> timeConverter = RefPtr<TimeConverter>::adopt(new TimeConverter());
     SessionCreationHelper::enableTransportLog(false);
     auto serverTimeListener = std::make_unique<ServerTimeListener>(this);
     communicator->subscribeMessageResponseAsFirst(serverTimeListener.get());
     m_serverTimeListener = serverTimeListener.release();
     m_communicator = communicator.release();
+    m_timeConverter = timeConverter.detach();
     login.release();
 }
 
@@ -108,6 +111,7 @@ CZelSession::~CZelSession() {
     // Destroying the communicator closes the connection, which calls onSessionClosed.
     delete m_communicator;
     delete m_login;
+    m_timeConverter->release();
     SessionCreationHelper::enableTransportLog(false);
 }
 
@@ -183,8 +187,8 @@ void CZelSession::sendRequest(IZelRequest* request) {
 }
 
 IZelTimeConverter* CZelSession::getTimeConverter() {
-    // The session's time converter with a reference added, once the time converter exists.
-    return nullptr;
+    m_timeConverter->addRef();
+    return m_timeConverter;
 }
 
 void CZelSession::setPriceUpdateMode(ZelPriceUpdateMode mode) {
@@ -227,6 +231,11 @@ int CZelSession::onSessionOpened(IUserSession* /*tradeSession*/) {
     // built, at once from the session's initial messages or from the answers to the initial
     // requests; 1 reports Connected when the desk is built at once and no price feed is
     // started. Without them the session is not connected: 0 leaves the status as it is.
+    // On both paths, once the desk has the server's system properties and before Connected is
+    // reported (so that status listeners already convert with it), the server zone is set:
+    //     m_timeConverter->setServerTimeZoneFromProperties(serverTimeUtc, baseTimeZone);
+    // with the values of the properties "SERVER_TIME_UTC" and "BASE_TIME_ZONE", null when
+    // absent.
     return 0;
 }
 

@@ -13,6 +13,7 @@ class IZelTableManager;
 // Parts of the library's implementation that a session holds; they are not public.
 class IUserSession;
 class ServerCommunicator;
+class TimeConverter;
 
 // The library's session. Applications receive it as IZelSession* from
 // CZelTransport::createSession and reach the live tables through this class:
@@ -79,6 +80,9 @@ private:
     // OLE automation date; written on messaging threads, read on any thread.
     std::atomic<double> m_serverTime;
     ServerTimeListener* m_serverTimeListener;  // one reference
+    // One reference, created by the constructor and released by the destructor; handed out by
+    // getTimeConverter. Its server zone is set when a trade desk is initialised.
+    TimeConverter* m_timeConverter;
 };
 
 // Puts listener at the front of session's response listeners (adding a reference), so that it
