@@ -25,6 +25,7 @@
 #include "velqor2/Timeframes.h"
 #include "velqor2/ValueMap.h"
 #include "velqor2/Requests.h"
+#include "velqor2/MoxParameterNames.h"
 #include "velqor2/Response.h"
 #include "velqor2/ReaderFactory.h"
 #include "velqor2/Readers.h"

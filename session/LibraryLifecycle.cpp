@@ -7,6 +7,7 @@
 
 #include "cppevents/Threading.h"
 #include "schema/ColumnsFactory.h"
+#include "session/OrderRequestHelper.h"
 #include "session/SessionCreationHelper.h"
 #include "velqor2/Constants.h"
 #include "velqor2/Library.h"
@@ -37,8 +38,7 @@ void freeNumberLocale() {
 // In order. Parts of the library that need process-wide set-up add their step at its place here.
 constexpr LifecycleStep kLoadSteps[] = {
     &SessionCreationHelper::initConnectionManager,
-    // Second: the order-command parameter rules, initOrderRequest() (fills the table of the
-    // OrderRequestHelper singleton), joins here with that table.
+    &initOrderRequest,                         // the order-command parameter rules
     &createNumberLocale,                       // zel2_locale
     &Cpp::Threading::constructProcessData,     // the signal/slot kit's per-process data
 };
@@ -47,8 +47,7 @@ constexpr LifecycleStep kLoadSteps[] = {
 constexpr LifecycleStep kUnloadSteps[] = {
     &SessionCreationHelper::finalizeConnectionManager,
     &ColumnsFactory::destroy,                  // the column-schema registry
-    // Third: the order-command parameter rules (the OrderRequestHelper singleton destroyed and
-    // its pointer cleared) join here with that table.
+    &OrderRequestHelper::destroy,              // the order-command parameter rules
     &freeNumberLocale,                         // zel2_locale
 };
 

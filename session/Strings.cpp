@@ -41,6 +41,8 @@ thread_local std::string Strings::mUnknownOrderTypeBuff;
 thread_local std::string Strings::mMissedRequiredParamBuff;
 thread_local std::string Strings::mErrorDescBuff;
 thread_local std::string Strings::mCanNotConnectToServerBuff;
+thread_local std::string Strings::mChildCommandMismatchBuff;
+thread_local std::string Strings::mInvalidLookupNameBuff;
 
 const char* Strings::getCommandDisabled() {
     static const char* const mCommandDisabled = "This command is disabled.";
@@ -105,6 +107,15 @@ const char* Strings::getErrorDesc(const char* description) {
 
 const char* Strings::getCanNotConnectToServer(const char* url) {
     return format(mCanNotConnectToServerBuff, "Can't connected to server %s.", text(url));
+}
+
+const char* Strings::getChildCommandMismatch(const char* child, const char* group) {
+    return format(mChildCommandMismatchBuff, "Command '%s' cannot be sent in a group of '%s'.",
+                  text(child), text(group));
+}
+
+const char* Strings::getInvalidLookupName(const char* name) {
+    return format(mInvalidLookupNameBuff, "The lookup name '%s' is not allowed.", text(name));
 }
 
 const char* Strings::getLoginRefused() {

@@ -41,6 +41,13 @@ public:
     static const char* getErrorDesc(const char* text);          // "Desc=%s"
     static const char* getCanNotConnectToServer(const char* url);  // "Can't connected to server %s."
 
+    // Order-request refusals of the library's own checks.
+    // A child map of a group names a command of another kind than the group's.
+    // "Command '%s' cannot be sent in a group of '%s'."
+    static const char* getChildCommandMismatch(const char* child, const char* group);
+    // A lookup name that is empty or is a parameter the request writes itself.
+    static const char* getInvalidLookupName(const char* name);  // "The lookup name '%s' is not allowed."
+
     // Login failures the messaging library reports no text for.
     // The server answered the login neither with success nor with an error text.
     static const char* getLoginRefused();           // "The server refused the login."
@@ -61,4 +68,6 @@ private:
     static thread_local std::string mMissedRequiredParamBuff;
     static thread_local std::string mErrorDescBuff;
     static thread_local std::string mCanNotConnectToServerBuff;
+    static thread_local std::string mChildCommandMismatchBuff;
+    static thread_local std::string mInvalidLookupNameBuff;
 };

@@ -10,12 +10,13 @@
 #include "kwire/TradingSessionDesc.h"
 #include "kwire/server/ScriptedServer.h"
 
-// A logged-in user session of a scripted server (session id "sid-wire-7Q", trading session
-// "VRAX"/"D1" selected) for tests that write messages, and the leak check of those tests: every
+// A logged-in user session of a scripted server (session id "sid-wire-7Q", trader id 4711, trading
+// session "VRAX"/"D1" selected) for tests that write messages, and the leak check of those tests: every
 // message, group, list and request id made during a test must be gone when it ends.
 class WireSession : public ::testing::Test {
 protected:
     static constexpr const char* kSessionID = "sid-wire-7Q";
+    static constexpr int kTraderID = 4711;
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -24,6 +25,7 @@ protected:
         m_server->addTradingSession(TradingSessionDesc("VRAX", "D1", "Demo", "demo", false));
         kwire::LoginAnswer answer;
         answer.sessionID = kSessionID;
+        answer.traderID = kTraderID;
         m_server->setLoginAnswer(answer);
         m_session = m_server->openClientSession(0);
         ASSERT_NE(m_session, nullptr);
