@@ -23,7 +23,9 @@ constexpr int kOfferMessages = 1000;
 constexpr int kOffersPerMessage = 4;
 constexpr int kInstruments = 40;
 
-std::string twoDigits(int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10); }
+std::string twoDigits(int n) {
+    return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
+}
 
 const std::string& tradesRefresh() {
     static const std::string text = [] {
@@ -34,8 +36,8 @@ const std::string& tradesRefresh() {
                  std::to_string(1 + i % kInstruments) + ";-0.25;1.5;0312201215" +
                  twoDigits(i / 60 % 60) + twoDigits(i % 60) + ";1.2" + std::to_string(i % 1000) +
                  ";Q" + n + ";" + (i % 2 ? "B" : "S") + ";" + std::to_string(1000 * (1 + i % 50)) +
-                 ";;;;;;;" + std::to_string(i % 300) + ";32;O" + n + ";R" + n +
-                 ";custom text;;;T" + n + ";20120315;;;;[ZEL,C,13,zel2,4]\n";
+                 ";;;;;;;" + std::to_string(i % 300) + ";32;O" + n + ";R" + n + ";custom text;;;T" +
+                 n + ";20120315;;;;[ZEL,C,13,zel2,4]\n";
         }
         return t;
     }();
@@ -51,7 +53,8 @@ const std::vector<std::string>& offerUpdates() {
                 const int id = 1 + (m * kOffersPerMessage + k) % kInstruments;
                 t += "OFFER;U;" + std::to_string(id) + ";Q" + std::to_string(m) +
                      ";;;03122012153045;1.2" + std::to_string(m % 1000) + ";1.2" +
-                     std::to_string(m % 1000 + 2) + ";;;;;;;T;T;1.3;1.1;" + std::to_string(m) + "\n";
+                     std::to_string(m % 1000 + 2) + ";;;;;;;T;T;1.3;1.1;" + std::to_string(m) +
+                     "\n";
             }
             all.push_back(std::move(t));
         }

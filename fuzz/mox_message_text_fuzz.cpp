@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 0: {
             const std::string text(reinterpret_cast<const char*>(rest), length);
             bool html = false;
-            std::unique_ptr<char[]> decoded(MessageTableTextFieldDecoder::decode(text.c_str(), html));
+            std::unique_ptr<char[]> decoded(
+                MessageTableTextFieldDecoder::decode(text.c_str(), html));
             if (decoded && std::strlen(decoded.get()) > 40 * text.size() + text.size()) {
                 fail();  // more than the inflate limit allows
             }
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             unsigned long decodedLength = 0;
             Bytes decoded(base64_decode(encoded.get(), encodedLength, &decodedLength));
-            if (!decoded || decodedLength != length || std::memcmp(decoded.get(), rest, length) != 0) {
+            if (!decoded || decodedLength != length ||
+                std::memcmp(decoded.get(), rest, length) != 0) {
                 fail();
             }
             break;

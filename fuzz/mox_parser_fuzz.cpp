@@ -87,7 +87,9 @@ void parseTable(const std::string& text, ZelTableManagerMode mode, Extra... extr
 }
 
 struct LastOrder final : velqor2::mox::ILastOrderUpdateSink {
-    void add(IZelOrderRow* row) override { order = RefPtr<OrderRow>::adopt(static_cast<OrderRow*>(row)); }
+    void add(IZelOrderRow* row) override {
+        order = RefPtr<OrderRow>::adopt(static_cast<OrderRow*>(row));
+    }
     void setUpdateType(ZelTableUpdateType type) override {
         if (type < -1 || type > Delete) {
             fail();

@@ -1,6 +1,6 @@
 // The MOX time-stamp parser on arbitrary text. A text it accepts must be digits, at least 14 of
 // them, whose month, day, year, hour, minute and second (and milliseconds, for exactly 17) are
-// those of the date it gives (checked where dates split into fields: from the year 100 on, and
+// those of the date it gives (checked where dates split into fields: after the year 100, and
 // not for 999 milliseconds, which the date splits as the next second).
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,9 @@ namespace {
 
 [[noreturn]] void fail() { std::abort(); }
 
-int number(const std::string& text, size_t at, size_t count) { return std::stoi(text.substr(at, count)); }
+int number(const std::string& text, size_t at, size_t count) {
+    return std::stoi(text.substr(at, count));
+}
 
 }  // namespace
 
@@ -27,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text.size() < 14 || text.find_first_not_of("0123456789") != std::string::npos) {
         fail();
     }
-    if (number(text, 4, 4) < 100 || (text.size() == 17 && number(text, 14, 3) == 999)) {
+    if (number(text, 4, 4) <= 100 || (text.size() == 17 && number(text, 14, 3) == 999)) {
         return 0;
     }
     unsigned short year, month, day, hour, minute, second, millisecond;

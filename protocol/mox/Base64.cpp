@@ -109,7 +109,8 @@ unsigned char* base64_encode(const unsigned char* input, unsigned long length,
                                    (two ? static_cast<unsigned long>(input[i + 1]) << 8 : 0);
         output[written++] = static_cast<unsigned char>(kAlphabet[(bits >> 18) & 63]);
         output[written++] = static_cast<unsigned char>(kAlphabet[(bits >> 12) & 63]);
-        output[written++] = two ? static_cast<unsigned char>(kAlphabet[(bits >> 6) & 63]) : kPadding;
+        output[written++] =
+            two ? static_cast<unsigned char>(kAlphabet[(bits >> 6) & 63]) : kPadding;
         output[written++] = kPadding;
         output[written++] = '\n';
     }

@@ -67,7 +67,9 @@ inline std::unique_ptr<Instrument> instrument(const std::string& offerID, const 
 // What a last-order-update parser hands its reader, in order.
 class LastOrderSink final : public velqor2::mox::ILastOrderUpdateSink {
 public:
-    void add(IZelOrderRow* row) override { m_order = RefPtr<OrderRow>::adopt(static_cast<OrderRow*>(row)); }
+    void add(IZelOrderRow* row) override {
+        m_order = RefPtr<OrderRow>::adopt(static_cast<OrderRow*>(row));
+    }
     void setUpdateType(ZelTableUpdateType type) override { types.push_back(type); }
 
     OrderRow* order() const { return m_order.get(); }

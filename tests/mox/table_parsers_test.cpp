@@ -31,7 +31,9 @@ public:
     int addRef() override { return ++refs; }
     int release() override { return --refs; }
     void onAdded(const char* id, IZelRow*) override { log.push_back(std::string("added ") + id); }
-    void onChanged(const char* id, IZelRow*) override { log.push_back(std::string("changed ") + id); }
+    void onChanged(const char* id, IZelRow*) override {
+        log.push_back(std::string("changed ") + id);
+    }
     void onDeleted(const char*, IZelRow*) override {}
     void onStatusChanged(ZelTableStatus) override {}
     void onEachRow(const char*, IZelRow*) override {}
@@ -62,7 +64,8 @@ struct OffersCase {
         return line({{0, id}, {17, std::to_string(n)}}, 18);
     }
     static int probe(const Row* row) { return row->record()->Volume; }
-    static Parser make(ParserFixture& f, TableRowList<Row>* reader, Table* table, ZelTableManagerMode mode) {
+    static Parser make(ParserFixture& f, TableRowList<Row>* reader, Table* table,
+                       ZelTableManagerMode mode) {
         return Parser(reader, &f.factory, table, mode);
     }
 };
@@ -78,7 +81,8 @@ struct PlainCase {
         return line({{0, id}, {ProbeColumn, std::to_string(n)}}, Width);
     }
     static int probe(const Row* row) { return row->record()->*Probe; }
-    static Parser make(ParserFixture&, TableRowList<Row>* reader, Table* table, ZelTableManagerMode mode) {
+    static Parser make(ParserFixture&, TableRowList<Row>* reader, Table* table,
+                       ZelTableManagerMode mode) {
         return Parser(reader, table, mode);
     }
 };
@@ -104,7 +108,8 @@ struct MessagesCase {
         return line({{0, id}, {7, std::string(static_cast<size_t>(n), 't')}}, 9);
     }
     static int probe(const Row* row) { return static_cast<int>(row->record()->Text.size()); }
-    static Parser make(ParserFixture&, TableRowList<Row>* reader, Table* table, ZelTableManagerMode mode) {
+    static Parser make(ParserFixture&, TableRowList<Row>* reader, Table* table,
+                       ZelTableManagerMode mode) {
         return Parser(reader, table, mode);
     }
 };
@@ -117,14 +122,16 @@ struct TableParserModes : ParserFixture {
     std::string twoRows(int first = 5, int second = 7) const {
         return reply({Case::row(Case::kIds[0], first), Case::row(Case::kIds[1], second)});
     }
-    void run(const std::string& text, TableRowList<Row>* reader, Table* table, ZelTableManagerMode mode) {
+    void run(const std::string& text, TableRowList<Row>* reader, Table* table,
+             ZelTableManagerMode mode) {
         auto parser = Case::make(*this, reader, table, mode);
         parse(text, parser);
     }
     // The table's row of id, with a reference; null when it has none.
     RefPtr<Row> tableRow(const char* id) {
         typename Case::IRow* found = nullptr;
-        return table->findRow(id, found) ? RefPtr<Row>::adopt(static_cast<Row*>(found)) : RefPtr<Row>();
+        return table->findRow(id, found) ? RefPtr<Row>::adopt(static_cast<Row*>(found))
+                                         : RefPtr<Row>();
     }
     static std::string idOf(Row* row) { return static_cast<const char*>(row->getCell(0)); }
 
@@ -224,181 +231,224 @@ const typename Row::RecordType& onlyRecord(const TableRowList<Row>& reader) {
     return reader.size() == 1 ? *reader.at(0)->record() : none;
 }
 
+// The records a reply's one line gives in every mode: the reader row of mode 0, the table row
+// of mode 1, and the reader and table rows of mode 2 (the rows held, so the records stay).
+template <class Row>
+struct EveryMode {
+    std::vector<RefPtr<Row>> rows;
+    std::vector<const typename Row::RecordType*> records() const {
+        std::vector<const typename Row::RecordType*> all;
+        for (const RefPtr<Row>& row : rows) {
+            all.push_back(row->record());
+        }
+        return all;
+    }
+};
+
+template <class Parser, class Table, class... Extra>
+EveryMode<typename Table::Row> parseInEveryMode(const std::string& text, Extra... extra) {
+    using Row = typename Table::Row;
+    EveryMode<Row> parsed;
+    for (ZelTableManagerMode mode : {NoTables, TablesOnly, TablesAndReaders}) {
+        TableRowList<Row> reader;
+        RefPtr<Table> table = RefPtr<Table>::adopt(new Table(nullptr));
+        Parser parser(&reader, extra..., table.get(), mode);
+        parse(text, parser);
+        for (const RefPtr<Row>& row : reader.rows()) {
+            parsed.rows.push_back(row);
+        }
+        for (int i = 0; i < table->size(); ++i) {
+            parsed.rows.push_back(RefPtr<Row>::adopt(static_cast<Row*>(table->getRow(i))));
+        }
+    }
+    EXPECT_EQ(parsed.rows.size(), 4u);
+    return parsed;
+}
+
 TEST_F(TableParsers, OfferColumns) {
-    TableRowList<OfferRow> reader;
-    OffersParser parser(&reader, &factory, nullptr, NoTables);
-    parse(reply({line({{0, "1"}, {1, "Q1"}, {2, "x"}, {3, "9"}, {4, kStamp}, {5, "1.2345"},
-                       {6, "1.2347"}, {7, "8"}, {12, "8"}, {13, "T"}, {14, "D"}, {15, "1.25"},
-                       {16, "1.2"}, {17, "12345"}},
-                      20)}),
-          parser);
-    const Offer& offer = onlyRecord(reader);
-    EXPECT_EQ(offer.OfferID, "1");
-    EXPECT_EQ(offer.QuoteID, "Q1");
-    EXPECT_DOUBLE_EQ(offer.Time, stampSerial());
-    EXPECT_DOUBLE_EQ(offer.RawBid, 1.2345);
-    EXPECT_DOUBLE_EQ(offer.RawAsk, 1.2347);
-    EXPECT_EQ(offer.BidTradable, "T");
-    EXPECT_EQ(offer.AskTradable, "D");
-    EXPECT_DOUBLE_EQ(offer.High, 1.25);
-    EXPECT_DOUBLE_EQ(offer.Low, 1.2);
-    EXPECT_EQ(offer.Volume, 12345);
-    // From the instrument, through the offer-row factory.
-    EXPECT_EQ(offer.Instrument, "EUR/USD");
-    EXPECT_DOUBLE_EQ(offer.Bid, 1.2345 + 0.0001);
-    EXPECT_DOUBLE_EQ(offer.Ask, 1.2347 + 0.0002);
+    const std::string text = reply({line({{0, "1"}, {1, "Q1"}, {2, "x"}, {3, "9"}, {4, kStamp},
+                                          {5, "1.2345"}, {6, "1.2347"}, {7, "8"}, {12, "8"},
+                                          {13, "T"}, {14, "D"}, {15, "1.25"}, {16, "1.2"},
+                                          {17, "12345"}},
+                                         20)});
+    const auto parsed = parseInEveryMode<OffersParser, OffersTable>(text, &factory);
+    for (const Offer* record : parsed.records()) {
+        const Offer& offer = *record;
+        EXPECT_EQ(offer.OfferID, "1");
+        EXPECT_EQ(offer.QuoteID, "Q1");
+        EXPECT_DOUBLE_EQ(offer.Time, stampSerial());
+        EXPECT_DOUBLE_EQ(offer.RawBid, 1.2345);
+        EXPECT_DOUBLE_EQ(offer.RawAsk, 1.2347);
+        EXPECT_EQ(offer.BidTradable, "T");
+        EXPECT_EQ(offer.AskTradable, "D");
+        EXPECT_DOUBLE_EQ(offer.High, 1.25);
+        EXPECT_DOUBLE_EQ(offer.Low, 1.2);
+        EXPECT_EQ(offer.Volume, 12345);
+        // From the instrument, through the offer-row factory.
+        EXPECT_EQ(offer.Instrument, "EUR/USD");
+        EXPECT_DOUBLE_EQ(offer.Bid, 1.2345 + 0.0001);
+        EXPECT_DOUBLE_EQ(offer.Ask, 1.2347 + 0.0002);
+    }
 }
 
 TEST_F(TableParsers, AccountColumns) {
-    TableRowList<AccountRow> reader;
-    AccountsParser parser(&reader, nullptr, NoTables);
-    parse(reply({line({{0, "A1"}, {1, "x"}, {4, "10000.5"}, {5, "250.25"}, {6, "W"}, {7, "acct"},
-                       {12, "M1"}, {13, "32"}, {14, kStamp}, {15, "300.5"}, {16, "9900.75"},
-                       {17, "100.5"}, {34, "Y"}, {37, "50000"}, {38, "7"}, {39, "1000"}, {40, "Y"},
-                       {45, "LP1"}},
-                      46)}),
-          parser);
-    const Account& account = onlyRecord(reader);
-    EXPECT_EQ(account.AccountID, "A1");
-    EXPECT_DOUBLE_EQ(account.Balance, 10000.5);
-    EXPECT_DOUBLE_EQ(account.UsedMargin, 250.25);
-    EXPECT_EQ(account.MarginCallFlag, "W");
-    EXPECT_EQ(account.AccountName, "acct");
-    EXPECT_EQ(account.ManagerAccountID, "M1");
-    EXPECT_EQ(account.AccountKind, "32");
-    EXPECT_DOUBLE_EQ(account.LastMarginCallDate, stampSerial());
-    EXPECT_DOUBLE_EQ(account.UsedMargin3, 300.5);
-    EXPECT_DOUBLE_EQ(account.M2MEquity, 9900.75);
-    EXPECT_DOUBLE_EQ(account.NonTradeEquity, 100.5);
-    EXPECT_EQ(account.MaintenanceType, "Y");
-    EXPECT_EQ(account.AmountLimit, 50000);
-    EXPECT_EQ(account.BaseUnitSize, 1000);
-    EXPECT_TRUE(account.MaintenanceFlag);
-    EXPECT_EQ(account.LevarageProfileID, "LP1");
-    EXPECT_DOUBLE_EQ(account.Equity, 0);  // calculated columns are not read
+    const std::string text = reply({line({{0, "A1"}, {1, "x"}, {4, "10000.5"}, {5, "250.25"},
+                                          {6, "W"}, {7, "acct"}, {12, "M1"}, {13, "32"},
+                                          {14, kStamp}, {15, "300.5"}, {16, "9900.75"},
+                                          {17, "100.5"}, {34, "Y"}, {37, "50000"}, {38, "7"},
+                                          {39, "1000"}, {40, "Y"}, {45, "LP1"}},
+                                         46)});
+    const auto parsed = parseInEveryMode<AccountsParser, AccountsTable>(text);
+    for (const Account* record : parsed.records()) {
+        const Account& account = *record;
+        EXPECT_EQ(account.AccountID, "A1");
+        EXPECT_DOUBLE_EQ(account.Balance, 10000.5);
+        EXPECT_DOUBLE_EQ(account.UsedMargin, 250.25);
+        EXPECT_EQ(account.MarginCallFlag, "W");
+        EXPECT_EQ(account.AccountName, "acct");
+        EXPECT_EQ(account.ManagerAccountID, "M1");
+        EXPECT_EQ(account.AccountKind, "32");
+        EXPECT_DOUBLE_EQ(account.LastMarginCallDate, stampSerial());
+        EXPECT_DOUBLE_EQ(account.UsedMargin3, 300.5);
+        EXPECT_DOUBLE_EQ(account.M2MEquity, 9900.75);
+        EXPECT_DOUBLE_EQ(account.NonTradeEquity, 100.5);
+        EXPECT_EQ(account.MaintenanceType, "Y");
+        EXPECT_EQ(account.AmountLimit, 50000);
+        EXPECT_EQ(account.BaseUnitSize, 1000);
+        EXPECT_TRUE(account.MaintenanceFlag);
+        EXPECT_EQ(account.LevarageProfileID, "LP1");
+        EXPECT_DOUBLE_EQ(account.Equity, 0);  // calculated columns are not read
+    }
 }
 
 TEST_F(TableParsers, OrderColumns) {
-    TableRowList<OrderRow> reader;
-    OrdersParser parser(&reader, nullptr, NoTables);
-    parse(reply({line({{0, "O1"}, {1, "x"}, {2, "R1"}, {3, "txt"}, {4, kStamp}, {5, "9"},
-                       {6, "1.5"}, {7, "1.2345"}, {8, "9"}, {9, "T1"}, {10, "A1"}, {11, "acct"},
-                       {12, "1"}, {13, "B"}, {14, "1000"}, {15, "O"}, {25, "0.5"}, {26, "32"},
-                       {27, "3"}, {28, "1.5"}, {29, "GTC"}, {32, "SE"}, {33, "W"}, {38, "2000"},
-                       {39, "500"}, {41, "1.2"}, {43, "Y"}, {45, "C1"}, {46, "0.25"}, {47, "1.1"},
-                       {49, "1.3"}, {51, "M"}, {52, "Y"}, {53, "2"}, {54, "P1"},
-                       {55, "03122012153045123"}, {56, "20120315"}, {57, "9"}, {58, "[p]"}},
-                      59)}),
-          parser);
-    const Order& order = onlyRecord(reader);
-    EXPECT_EQ(order.OrderID, "O1");
-    EXPECT_EQ(order.RequestID, "R1");
-    EXPECT_EQ(order.RequestTXT, "txt");
-    EXPECT_DOUBLE_EQ(order.StatusTime, stampSerial());
-    EXPECT_DOUBLE_EQ(order.Lifetime, 1.5);
-    EXPECT_DOUBLE_EQ(order.Rate, 1.2345);
-    EXPECT_EQ(order.TradeID, "T1");
-    EXPECT_EQ(order.AccountID, "A1");
-    EXPECT_EQ(order.AccountName, "acct");
-    EXPECT_EQ(order.OfferID, "1");
-    EXPECT_EQ(order.BuySell, "B");
-    EXPECT_EQ(order.Amount, 1000);
-    EXPECT_EQ(order.Stage, "O");
-    EXPECT_DOUBLE_EQ(order.AtMarket, 0.5);
-    EXPECT_EQ(order.AccountKind, "32");
-    EXPECT_EQ(order.TrailStep, 3);
-    EXPECT_DOUBLE_EQ(order.TrailRate, 1.5);
-    EXPECT_EQ(order.TimeInForce, "GTC");
-    EXPECT_EQ(order.Type, "SE");
-    EXPECT_EQ(order.Status, "W");
-    EXPECT_EQ(order.OriginAmount, 2000);
-    EXPECT_EQ(order.FilledAmount, 500);
-    EXPECT_DOUBLE_EQ(order.ExecutionRate, 1.2);
-    EXPECT_TRUE(order.WorkingIndicator);
-    EXPECT_EQ(order.ContingentOrderID, "C1");
-    EXPECT_DOUBLE_EQ(order.PegOffset, 0.25);
-    EXPECT_DOUBLE_EQ(order.RateMin, 1.1);
-    EXPECT_DOUBLE_EQ(order.RateMax, 1.3);
-    EXPECT_EQ(order.PegType, "M");
-    EXPECT_TRUE(order.NetQuantity);
-    EXPECT_EQ(order.ContingencyType, 2);
-    EXPECT_EQ(order.PrimaryID, "P1");
-    EXPECT_DOUBLE_EQ(order.ExpireDate, mox_test::serial(2012, 3, 12, 15, 30, 45, 123));
-    EXPECT_EQ(order.ValueDate, "20120315");
-    EXPECT_EQ(order.Parties, "[p]");
+    const std::string text = reply({line({{0, "O1"}, {1, "x"}, {2, "R1"}, {3, "txt"}, {4, kStamp},
+                                          {5, "9"}, {6, "1.5"}, {7, "1.2345"}, {8, "9"}, {9, "T1"},
+                                          {10, "A1"}, {11, "acct"}, {12, "1"}, {13, "B"},
+                                          {14, "1000"}, {15, "O"}, {25, "0.5"}, {26, "32"},
+                                          {27, "3"}, {28, "1.5"}, {29, "GTC"}, {32, "SE"},
+                                          {33, "W"}, {38, "2000"}, {39, "500"}, {41, "1.2"},
+                                          {43, "Y"}, {45, "C1"}, {46, "0.25"}, {47, "1.1"},
+                                          {49, "1.3"}, {51, "M"}, {52, "Y"}, {53, "2"}, {54, "P1"},
+                                          {55, "03122012153045123"}, {56, "20120315"}, {57, "9"},
+                                          {58, "[p]"}},
+                                         59)});
+    const auto parsed = parseInEveryMode<OrdersParser, OrdersTable>(text);
+    for (const Order* record : parsed.records()) {
+        const Order& order = *record;
+        EXPECT_EQ(order.OrderID, "O1");
+        EXPECT_EQ(order.RequestID, "R1");
+        EXPECT_EQ(order.RequestTXT, "txt");
+        EXPECT_DOUBLE_EQ(order.StatusTime, stampSerial());
+        EXPECT_DOUBLE_EQ(order.Lifetime, 1.5);
+        EXPECT_DOUBLE_EQ(order.Rate, 1.2345);
+        EXPECT_EQ(order.TradeID, "T1");
+        EXPECT_EQ(order.AccountID, "A1");
+        EXPECT_EQ(order.AccountName, "acct");
+        EXPECT_EQ(order.OfferID, "1");
+        EXPECT_EQ(order.BuySell, "B");
+        EXPECT_EQ(order.Amount, 1000);
+        EXPECT_EQ(order.Stage, "O");
+        EXPECT_DOUBLE_EQ(order.AtMarket, 0.5);
+        EXPECT_EQ(order.AccountKind, "32");
+        EXPECT_EQ(order.TrailStep, 3);
+        EXPECT_DOUBLE_EQ(order.TrailRate, 1.5);
+        EXPECT_EQ(order.TimeInForce, "GTC");
+        EXPECT_EQ(order.Type, "SE");
+        EXPECT_EQ(order.Status, "W");
+        EXPECT_EQ(order.OriginAmount, 2000);
+        EXPECT_EQ(order.FilledAmount, 500);
+        EXPECT_DOUBLE_EQ(order.ExecutionRate, 1.2);
+        EXPECT_TRUE(order.WorkingIndicator);
+        EXPECT_EQ(order.ContingentOrderID, "C1");
+        EXPECT_DOUBLE_EQ(order.PegOffset, 0.25);
+        EXPECT_DOUBLE_EQ(order.RateMin, 1.1);
+        EXPECT_DOUBLE_EQ(order.RateMax, 1.3);
+        EXPECT_EQ(order.PegType, "M");
+        EXPECT_TRUE(order.NetQuantity);
+        EXPECT_EQ(order.ContingencyType, 2);
+        EXPECT_EQ(order.PrimaryID, "P1");
+        EXPECT_DOUBLE_EQ(order.ExpireDate, mox_test::serial(2012, 3, 12, 15, 30, 45, 123));
+        EXPECT_EQ(order.ValueDate, "20120315");
+        EXPECT_EQ(order.Parties, "[p]");
+    }
 }
 
 TEST_F(TableParsers, TradeColumns) {
-    TableRowList<TradeRow> reader;
-    TradesParser parser(&reader, nullptr, NoTables);
-    parse(reply({line({{0, "T1"}, {1, "x"}, {4, "A1"}, {5, "acct"}, {6, "1"}, {7, "-0.5"},
-                       {8, "2.5"}, {9, kStamp}, {10, "1.2345"}, {11, "Q1"}, {12, "S"},
-                       {13, "10000"}, {14, "9"}, {20, "25"}, {21, "32"}, {22, "O1"}, {23, "R1"},
-                       {24, "txt"}, {25, "9"}, {27, "T0"}, {28, "20120315"}, {32, "[p]"}},
-                      33)}),
-          parser);
-    const Trade& trade = onlyRecord(reader);
-    EXPECT_EQ(trade.TradeID, "T1");
-    EXPECT_EQ(trade.AccountID, "A1");
-    EXPECT_EQ(trade.AccountName, "acct");
-    EXPECT_EQ(trade.OfferID, "1");
-    EXPECT_DOUBLE_EQ(trade.RolloverInterest, -0.5);
-    EXPECT_DOUBLE_EQ(trade.Commission, 2.5);
-    EXPECT_DOUBLE_EQ(trade.OpenTime, stampSerial());
-    EXPECT_DOUBLE_EQ(trade.OpenRate, 1.2345);
-    EXPECT_EQ(trade.OpenQuoteID, "Q1");
-    EXPECT_EQ(trade.BuySell, "S");
-    EXPECT_EQ(trade.Amount, 10000);
-    EXPECT_EQ(trade.UsedMargin, 25);
-    EXPECT_EQ(trade.AccountKind, "32");
-    EXPECT_EQ(trade.OpenOrderID, "O1");
-    EXPECT_EQ(trade.OpenOrderReqID, "R1");
-    EXPECT_EQ(trade.OpenOrderRequestTXT, "txt");
-    EXPECT_EQ(trade.TradeIDOrigin, "T0");
-    EXPECT_EQ(trade.ValueDate, "20120315");
-    EXPECT_EQ(trade.Parties, "[p]");
-    EXPECT_DOUBLE_EQ(trade.PL, 0);
+    const std::string text = reply({line({{0, "T1"}, {1, "x"}, {4, "A1"}, {5, "acct"}, {6, "1"},
+                                          {7, "-0.5"}, {8, "2.5"}, {9, kStamp}, {10, "1.2345"},
+                                          {11, "Q1"}, {12, "S"}, {13, "10000"}, {14, "9"},
+                                          {20, "25"}, {21, "32"}, {22, "O1"}, {23, "R1"},
+                                          {24, "txt"}, {25, "9"}, {27, "T0"}, {28, "20120315"},
+                                          {32, "[p]"}},
+                                         33)});
+    const auto parsed = parseInEveryMode<TradesParser, TradesTable>(text);
+    for (const Trade* record : parsed.records()) {
+        const Trade& trade = *record;
+        EXPECT_EQ(trade.TradeID, "T1");
+        EXPECT_EQ(trade.AccountID, "A1");
+        EXPECT_EQ(trade.AccountName, "acct");
+        EXPECT_EQ(trade.OfferID, "1");
+        EXPECT_DOUBLE_EQ(trade.RolloverInterest, -0.5);
+        EXPECT_DOUBLE_EQ(trade.Commission, 2.5);
+        EXPECT_DOUBLE_EQ(trade.OpenTime, stampSerial());
+        EXPECT_DOUBLE_EQ(trade.OpenRate, 1.2345);
+        EXPECT_EQ(trade.OpenQuoteID, "Q1");
+        EXPECT_EQ(trade.BuySell, "S");
+        EXPECT_EQ(trade.Amount, 10000);
+        EXPECT_EQ(trade.UsedMargin, 25);
+        EXPECT_EQ(trade.AccountKind, "32");
+        EXPECT_EQ(trade.OpenOrderID, "O1");
+        EXPECT_EQ(trade.OpenOrderReqID, "R1");
+        EXPECT_EQ(trade.OpenOrderRequestTXT, "txt");
+        EXPECT_EQ(trade.TradeIDOrigin, "T0");
+        EXPECT_EQ(trade.ValueDate, "20120315");
+        EXPECT_EQ(trade.Parties, "[p]");
+        EXPECT_DOUBLE_EQ(trade.PL, 0);
+    }
 }
 
 TEST_F(TableParsers, ClosedTradeColumns) {
-    TableRowList<ClosedTradeRow> reader;
-    ClosedTradesParser parser(&reader, nullptr, NoTables);
-    parse(reply({line({{0, "C1"}, {1, "x"}, {4, "A1"}, {5, "acct"}, {6, "1"}, {7, "-0.5"},
-                       {8, "2.5"}, {9, "12.75"}, {10, kStamp}, {11, "03132012080000"},
-                       {12, "1.2"}, {13, "Q1"}, {14, "1.3"}, {15, "Q2"}, {16, "B"}, {17, "1000"},
-                       {18, "9"}, {24, "32"}, {25, "O1"}, {26, "R1"}, {27, "open"}, {28, "O2"},
-                       {29, "R2"}, {30, "close"}, {31, "9"}, {32, "T0"}, {33, "20120315"},
-                       {34, "9"}, {35, "T9"}, {36, "[p1]"}, {37, "[p2]"}},
-                      38)}),
-          parser);
-    const ClosedTrade& closed = onlyRecord(reader);
-    EXPECT_EQ(closed.TradeID, "C1");
-    EXPECT_EQ(closed.AccountID, "A1");
-    EXPECT_EQ(closed.AccountName, "acct");
-    EXPECT_EQ(closed.OfferID, "1");
-    EXPECT_DOUBLE_EQ(closed.RolloverInterest, -0.5);
-    EXPECT_DOUBLE_EQ(closed.Commission, 2.5);
-    EXPECT_DOUBLE_EQ(closed.GrossPL, 12.75);
-    EXPECT_DOUBLE_EQ(closed.OpenTime, stampSerial());
-    EXPECT_DOUBLE_EQ(closed.CloseTime, mox_test::serial(2012, 3, 13, 8, 0, 0));
-    EXPECT_DOUBLE_EQ(closed.OpenRate, 1.2);
-    EXPECT_EQ(closed.OpenQuoteID, "Q1");
-    EXPECT_DOUBLE_EQ(closed.CloseRate, 1.3);
-    EXPECT_EQ(closed.CloseQuoteID, "Q2");
-    EXPECT_EQ(closed.BuySell, "B");
-    EXPECT_EQ(closed.Amount, 1000);
-    EXPECT_EQ(closed.AccountKind, "32");
-    EXPECT_EQ(closed.OpenOrderID, "O1");
-    EXPECT_EQ(closed.OpenOrderReqID, "R1");
-    EXPECT_EQ(closed.OpenOrderRequestTXT, "open");
-    EXPECT_EQ(closed.CloseOrderID, "O2");
-    EXPECT_EQ(closed.CloseOrderReqID, "R2");
-    EXPECT_EQ(closed.CloseOrderRequestTXT, "close");
-    EXPECT_EQ(closed.TradeIDOrigin, "T0");
-    EXPECT_EQ(closed.ValueDate, "20120315");
-    EXPECT_EQ(closed.TradeIDRemain, "T9");
-    EXPECT_EQ(closed.OpenOrderParties, "[p1]");
-    EXPECT_EQ(closed.CloseOrderParties, "[p2]");
+    const std::string text = reply({line({{0, "C1"}, {1, "x"}, {4, "A1"}, {5, "acct"}, {6, "1"},
+                                          {7, "-0.5"}, {8, "2.5"}, {9, "12.75"}, {10, kStamp},
+                                          {11, "03132012080000"}, {12, "1.2"}, {13, "Q1"},
+                                          {14, "1.3"}, {15, "Q2"}, {16, "B"}, {17, "1000"},
+                                          {18, "9"}, {24, "32"}, {25, "O1"}, {26, "R1"},
+                                          {27, "open"}, {28, "O2"}, {29, "R2"}, {30, "close"},
+                                          {31, "9"}, {32, "T0"}, {33, "20120315"}, {34, "9"},
+                                          {35, "T9"}, {36, "[p1]"}, {37, "[p2]"}},
+                                         38)});
+    const auto parsed = parseInEveryMode<ClosedTradesParser, ClosedTradesTable>(text);
+    for (const ClosedTrade* record : parsed.records()) {
+        const ClosedTrade& closed = *record;
+        EXPECT_EQ(closed.TradeID, "C1");
+        EXPECT_EQ(closed.AccountID, "A1");
+        EXPECT_EQ(closed.AccountName, "acct");
+        EXPECT_EQ(closed.OfferID, "1");
+        EXPECT_DOUBLE_EQ(closed.RolloverInterest, -0.5);
+        EXPECT_DOUBLE_EQ(closed.Commission, 2.5);
+        EXPECT_DOUBLE_EQ(closed.GrossPL, 12.75);
+        EXPECT_DOUBLE_EQ(closed.OpenTime, stampSerial());
+        EXPECT_DOUBLE_EQ(closed.CloseTime, mox_test::serial(2012, 3, 13, 8, 0, 0));
+        EXPECT_DOUBLE_EQ(closed.OpenRate, 1.2);
+        EXPECT_EQ(closed.OpenQuoteID, "Q1");
+        EXPECT_DOUBLE_EQ(closed.CloseRate, 1.3);
+        EXPECT_EQ(closed.CloseQuoteID, "Q2");
+        EXPECT_EQ(closed.BuySell, "B");
+        EXPECT_EQ(closed.Amount, 1000);
+        EXPECT_EQ(closed.AccountKind, "32");
+        EXPECT_EQ(closed.OpenOrderID, "O1");
+        EXPECT_EQ(closed.OpenOrderReqID, "R1");
+        EXPECT_EQ(closed.OpenOrderRequestTXT, "open");
+        EXPECT_EQ(closed.CloseOrderID, "O2");
+        EXPECT_EQ(closed.CloseOrderReqID, "R2");
+        EXPECT_EQ(closed.CloseOrderRequestTXT, "close");
+        EXPECT_EQ(closed.TradeIDOrigin, "T0");
+        EXPECT_EQ(closed.ValueDate, "20120315");
+        EXPECT_EQ(closed.TradeIDRemain, "T9");
+        EXPECT_EQ(closed.OpenOrderParties, "[p1]");
+        EXPECT_EQ(closed.CloseOrderParties, "[p2]");
+    }
 }
 
 TEST_F(TableParsers, MessageColumnsPlainAndDecoded) {
@@ -415,26 +465,24 @@ TEST_F(TableParsers, MessageColumnsPlainAndDecoded) {
                                           {5, "1"}, {6, "f"}, {7, envelope}, {8, "subj"}},
                                          9)});
 
-    TableRowList<MessageRow> plainReader;
-    MessagesParser plain(&plainReader, nullptr, NoTables);
-    parse(text, plain);
-    const Message& raw = onlyRecord(plainReader);
-    EXPECT_EQ(raw.MsgID, "M1");
-    EXPECT_DOUBLE_EQ(raw.Time, stampSerial());
-    EXPECT_EQ(raw.From, "desk");
-    EXPECT_EQ(raw.Type, "1");
-    EXPECT_EQ(raw.Feature, "f");
-    EXPECT_EQ(raw.Text, envelope);
-    EXPECT_FALSE(raw.HTMLFragmentFlag);
-    EXPECT_EQ(raw.Subject, "subj");
-
-    TableRowList<MessageRow> decodedReader;
-    MessagesParserWithDecoding decoding(&decodedReader, nullptr, NoTables);
-    parse(text, decoding);
-    const Message& decoded = onlyRecord(decodedReader);
-    EXPECT_EQ(decoded.Text, "<b>hi</b>");
-    EXPECT_TRUE(decoded.HTMLFragmentFlag);
-    EXPECT_EQ(decoded.Subject, "subj");
+    const auto plain = parseInEveryMode<MessagesParser, MessagesTable>(text);
+    for (const Message* raw : plain.records()) {
+        EXPECT_EQ(raw->MsgID, "M1");
+        EXPECT_DOUBLE_EQ(raw->Time, stampSerial());
+        EXPECT_EQ(raw->From, "desk");
+        EXPECT_EQ(raw->Type, "1");
+        EXPECT_EQ(raw->Feature, "f");
+        EXPECT_EQ(raw->Text, envelope);
+        EXPECT_FALSE(raw->HTMLFragmentFlag);
+        EXPECT_EQ(raw->Subject, "subj");
+    }
+    const auto decoding = parseInEveryMode<MessagesParserWithDecoding, MessagesTable>(text);
+    for (const Message* decoded : decoding.records()) {
+        EXPECT_EQ(decoded->MsgID, "M1");
+        EXPECT_EQ(decoded->Text, "<b>hi</b>");
+        EXPECT_TRUE(decoded->HTMLFragmentFlag);
+        EXPECT_EQ(decoded->Subject, "subj");
+    }
 
     // Undecodable base64 (five counted characters) gives the empty text; a plain text stays.
     TableRowList<MessageRow> more;
@@ -461,7 +509,8 @@ TEST_F(TableParsers, FlagsIntegersAndDates) {
     };
     const Case cases[] = {
         {"Y", "1000", kStamp, true, 1000, stampSerial()},
-        {"Yes", " 42", "03122012153045123", true, 42, mox_test::serial(2012, 3, 12, 15, 30, 45, 123)},
+        {"Yes", " 42", "03122012153045123", true, 42,
+         mox_test::serial(2012, 3, 12, 15, 30, 45, 123)},
         {"y", "-7", "0312201215304", false, -7, 0},          // a 13-digit text is no time stamp
         {"N", "12abc", "0312201215304x", false, 12, 0},
         {"", "abc", "", false, 0, 0},
@@ -505,7 +554,8 @@ TEST_F(TableParsers, AnOfferOfAnUnknownInstrumentGivesNoRowAnywhere) {
     RefPtr<OffersTable> table = RefPtr<OffersTable>::adopt(new OffersTable(nullptr));
     for (ZelTableManagerMode mode : {NoTables, TablesOnly, TablesAndReaders}) {
         OffersParser parser(&reader, &factory, table.get(), mode);
-        parse(reply({line({{0, "99"}, {5, "1.5"}}, 18), line({{0, "2"}, {5, "101.5"}}, 18)}), parser);
+        parse(reply({line({{0, "99"}, {5, "1.5"}}, 18), line({{0, "2"}, {5, "101.5"}}, 18)}),
+              parser);
     }
     ASSERT_EQ(reader.size(), 2u);  // modes 0 and 2, the known offer only
     EXPECT_EQ(reader.at(0)->record()->OfferID, "2");

@@ -35,9 +35,9 @@ TEST(MoxTimeStamp, DigitsMonthFirstWithOptionalMilliseconds) {
         {"03122012153045123", serial(2012, 3, 12, 15, 30, 45, 123)},
         {"01022012101500250", serial(2012, 1, 2, 10, 15, 0, 250)},
         {"12312099235959", serial(2099, 12, 31, 23, 59, 59)},
-        {"0102201210150025", serial(2012, 1, 2, 10, 15, 0)},     // 16 digits
-        {"010220121015002500", serial(2012, 1, 2, 10, 15, 0)},   // 18 digits
-        {"02292012000000", serial(2012, 2, 29, 0, 0, 0)},        // a leap day
+        {"0102201210150025", serial(2012, 1, 2, 10, 15, 0)},    // 16 digits
+        {"010220121015002500", serial(2012, 1, 2, 10, 15, 0)},  // 18 digits
+        {"02292012000000", serial(2012, 2, 29, 0, 0, 0)},       // a leap day
         // Not a time stamp: the empty date.
         {"0312201215304", 0.0},  // 13 digits
         {"", 0.0},
@@ -71,9 +71,8 @@ TEST(MarketStatus, ClosedForNothingOrACapitalC) {
         ZelMarketStatus expected;
     };
     const Case cases[] = {
-        {nullptr, MarketClosed}, {"", MarketClosed},   {"C", MarketClosed},
-        {"Closed", MarketClosed}, {"c", MarketOpen},   {"O", MarketOpen},
-        {"T", MarketOpen},        {" C", MarketOpen},
+        {nullptr, MarketClosed}, {"", MarketClosed}, {"C", MarketClosed}, {"Closed", MarketClosed},
+        {"c", MarketOpen},       {"O", MarketOpen},  {"T", MarketOpen},   {" C", MarketOpen},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BizUtils::getMarketStatus(c.text), c.expected) << (c.text ? c.text : "(null)");
@@ -84,7 +83,8 @@ TEST(MarketStatus, ClosedForNothingOrACapitalC) {
 TEST(OfferIdOfSymbol, FromTheManagersInstruments) {
     RefPtr<TablesManager> manager = RefPtr<TablesManager>::adopt(new TablesManager());
     {
-        RefPtr<InstrumentsTable> instruments = RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
+        RefPtr<InstrumentsTable> instruments =
+            RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
         instruments->add(mox_test::instrument("1", "EUR/USD"));
     }
     std::string offerID = "kept";
@@ -107,13 +107,15 @@ using Bytes = std::unique_ptr<unsigned char, Freed>;
 // The decoded bytes of text as a string; "(null)" when decoding fails.
 std::string decode64(const std::string& text) {
     unsigned long length = 12345;
-    Bytes bytes(base64_decode(reinterpret_cast<const unsigned char*>(text.data()), text.size(), &length));
+    Bytes bytes(
+        base64_decode(reinterpret_cast<const unsigned char*>(text.data()), text.size(), &length));
     return bytes ? std::string(reinterpret_cast<char*>(bytes.get()), length) : "(null)";
 }
 
 std::string encode64(const std::string& bytes) {
     unsigned long length = 0;
-    Bytes text(base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &length));
+    Bytes text(
+        base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &length));
     EXPECT_EQ(text.get()[length], '\0');
     return std::string(reinterpret_cast<char*>(text.get()), length);
 }
@@ -127,14 +129,14 @@ TEST(Base64, DecodesByTheRules) {
         {"aGVsbG8=", "hello"},
         {"aGVsbA==", "hell"},
         {"aGVs", "hel"},
-        {"aG\r\nV s\tbG8=", "hello"},                    // bytes outside the alphabet are skipped
+        {"aG\r\nV s\tbG8=", "hello"},  // bytes outside the alphabet are skipped
         {"a*G#V%s", "hel"},
-        {"aGVsbG8", "(null)"},                            // seven counted characters
-        {"abcde", "(null)"},                              // five
-        {"", ""},                                         // nothing counted: empty, not null
+        {"aGVsbG8", "(null)"},  // seven counted characters
+        {"abcde", "(null)"},    // five
+        {"", ""},               // nothing counted: empty, not null
         {"\n\n**", ""},
-        {"====", std::string(1, '\0')},                   // '=' counts as 0; two bytes dropped
-        {"aG==aGVs", std::string("h`\0hel", 6)},          // padding inside is not special
+        {"====", std::string(1, '\0')},           // '=' counts as 0; two bytes dropped
+        {"aG==aGVs", std::string("h`\0hel", 6)},  // padding inside is not special
         {"+/+/", "\xfb\xff\xbf"},
     };
     for (const Case& c : cases) {
@@ -216,6 +218,7 @@ TEST(MessageText, EnvelopesNestBase64DeflateHtml) {
         {"before" + envelope("HTML-DATA", "<p>x</p>") + "after", "<p>x</p>", true},
         {envelope("HTML-DATA", ""), "", true},
         {envelope("BASE64-DATA", encode64("hi there")), "hi there", false},
+        {envelope("BASE64-DATA", ""), "", false},  // empty base64: the empty text, not a failure
         {envelope("BASE64-DATA", encode64(envelope("HTML-DATA", "<i>b</i>"))), "<i>b</i>", true},
         {wrapped("inflated"), "inflated", false},
         {wrapped("x" + envelope("HTML-DATA", "<b>deep</b>")), "<b>deep</b>", true},
@@ -223,7 +226,8 @@ TEST(MessageText, EnvelopesNestBase64DeflateHtml) {
         {"<HTML-DATA>open", "<HTML-DATA>open", false},
         {envelope("BASE64-DATA", encode64("<HTML-DATA>x")), "<HTML-DATA>x", false},
         // A closing marker before the opening one hides the envelope.
-        {"</HTML-DATA>" + envelope("HTML-DATA", "x"), "</HTML-DATA><HTML-DATA>x</HTML-DATA>", false},
+        {"</HTML-DATA>" + envelope("HTML-DATA", "x"), "</HTML-DATA><HTML-DATA>x</HTML-DATA>",
+         false},
         // The scan does not go back after a partial match.
         {"<" + envelope("HTML-DATA", "x"), "<<HTML-DATA>x</HTML-DATA>", false},
         {"<<" + envelope("HTML-DATA", "x"), "x", true},

@@ -64,7 +64,8 @@ private:
 TEST(ResultSetTokenizerAllocations, AWarmWalkAllocatesNothing) {
     std::string text = "0;01022012101500;\n";
     for (int i = 0; i < 200; ++i) {
-        text += "TRADE;U;T" + std::to_string(i) + ";1;2;3;A1;acct;EUR/USD;0.5;1.25;01022012101500;" +
+        text += "TRADE;U;T" + std::to_string(i) +
+                ";1;2;3;A1;acct;EUR/USD;0.5;1.25;01022012101500;" +
                 std::string(static_cast<size_t>(i), 'q') + ";B;1000\n";
     }
     const char* nested = "x;y\nlonger line of the nested text;z";

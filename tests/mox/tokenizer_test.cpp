@@ -122,8 +122,8 @@ TEST(ResultSetTokenizer, LinePositionsSpanTheLine) {
     } positions;
     CResultSetTokenizer("ab;c\n\nxyz").tokenize(&positions);
     // The two-argument forms forward to the one-argument ones.
-    EXPECT_EQ(positions.events,
-              (Events{"B", "L0", "0.0=ab", "0.1=c", "E0", "L1", "E1", "L2", "2.0=xyz", "E2", "end"}));
+    EXPECT_EQ(positions.events, (Events{"B", "L0", "0.0=ab", "0.1=c", "E0", "L1", "E1", "L2",
+                                        "2.0=xyz", "E2", "end"}));
     EXPECT_EQ(positions.lines, (std::vector<std::string>{"ab;c", "", "xyz"}));
     EXPECT_EQ(positions.lengths, (std::vector<long>{4, 0, 3}));
 }
@@ -140,8 +140,8 @@ TEST(ResultSetTokenizer, WalksTextInReadOnlyMemory) {
     ASSERT_EQ(mprotect(memory, static_cast<size_t>(page), PROT_READ), 0);
 
     const Events events = walk(static_cast<const char*>(memory));
-    EXPECT_EQ(events, (Events{"B", "L0", "0.0=0", "E0", "L1", "1.0=ORDER", "1.1=U", "1.2=1", "1.3=2",
-                              "E1", "L2", "2.0=OFFER", "2.1=I", "2.2=x", "E2", "end"}));
+    EXPECT_EQ(events, (Events{"B", "L0", "0.0=0", "E0", "L1", "1.0=ORDER", "1.1=U", "1.2=1",
+                              "1.3=2", "E1", "L2", "2.0=OFFER", "2.1=I", "2.2=x", "E2", "end"}));
     EXPECT_EQ(std::memcmp(memory, text, sizeof text), 0);
     munmap(memory, static_cast<size_t>(page));
 }
@@ -159,7 +159,8 @@ TEST(ResultSetTokenizer, WalksNestInsideCallbacks) {
         Recorder inner;
     } outer;
     CResultSetTokenizer("a;b\nc").tokenize(&outer);
-    EXPECT_EQ(outer.events, (Events{"B", "L0", "0.0=a", "0.1=b", "E0", "L1", "1.0=c", "E1", "end"}));
+    EXPECT_EQ(outer.events,
+              (Events{"B", "L0", "0.0=a", "0.1=b", "E0", "L1", "1.0=c", "E1", "end"}));
     EXPECT_EQ(outer.inner.events, walk("p;q\nr"));
 }
 
