@@ -99,59 +99,47 @@ struct MemberOf<F R::*> {
 template <auto Member>
 using RecordOf = typename MemberOf<decltype(Member)>::Record;
 
-// The stores of the five conversions into the record field Member. Records being parsed are not
-// shared yet, so their fields are written plainly.
+template <auto Member>
+using FieldTypeOf = typename MemberOf<decltype(Member)>::Field;
+
+// The stores into the record field Member: the text copied, or converted by Convert. Records
+// being parsed are not shared yet, so their fields are written plainly.
 template <auto Member>
 void storeText(RecordOf<Member>& record, const char* text) {
     (record.*Member).assign(text);
 }
-template <auto Member>
-void storeDouble(RecordOf<Member>& record, const char* text) {
-    record.*Member = toDouble(text);
-}
-template <auto Member>
-void storeInteger(RecordOf<Member>& record, const char* text) {
-    record.*Member = toInteger(text);
-}
-template <auto Member>
-void storeFlag(RecordOf<Member>& record, const char* text) {
-    record.*Member = toFlag(text);
-}
-template <auto Member>
-void storeDate(RecordOf<Member>& record, const char* text) {
-    record.*Member = toDate(text);
-}
-
-template <auto Member>
-using FieldTypeOf = typename MemberOf<decltype(Member)>::Field;
-
-// A map entry storing into Member with store, which must be a conversion to the member's type.
-template <auto Member, class Field, StoreField<RecordOf<Member>> Store>
-constexpr ColumnEntry<RecordOf<Member>> columnEntry(int column, int field) {
-    static_assert(std::is_same_v<FieldTypeOf<Member>, Field>, "conversion and field disagree");
-    return {column, Store, field};
+template <auto Member, auto Convert>
+void storeConverted(RecordOf<Member>& record, const char* text) {
+    static_assert(std::is_same_v<FieldTypeOf<Member>, decltype(Convert(text))>,
+                  "conversion and field disagree");
+    record.*Member = Convert(text);
 }
 
 // Map entries: column is the column number, field the record's number of the field (or -1).
 template <auto Member>
-constexpr auto asText(int column, int field = -1) {
-    return columnEntry<Member, std::string, &storeText<Member>>(column, field);
+constexpr ColumnEntry<RecordOf<Member>> asText(int column, int field = -1) {
+    static_assert(std::is_same_v<FieldTypeOf<Member>, std::string>, "a text field");
+    return {column, &storeText<Member>, field};
+}
+template <auto Member, auto Convert>
+constexpr ColumnEntry<RecordOf<Member>> asConverted(int column, int field) {
+    return {column, &storeConverted<Member, Convert>, field};
 }
 template <auto Member>
 constexpr auto asDouble(int column, int field = -1) {
-    return columnEntry<Member, double, &storeDouble<Member>>(column, field);
+    return asConverted<Member, &toDouble>(column, field);
 }
 template <auto Member>
 constexpr auto asInteger(int column, int field = -1) {
-    return columnEntry<Member, int32_t, &storeInteger<Member>>(column, field);
+    return asConverted<Member, &toInteger>(column, field);
 }
 template <auto Member>
 constexpr auto asFlag(int column, int field = -1) {
-    return columnEntry<Member, bool, &storeFlag<Member>>(column, field);
+    return asConverted<Member, &toFlag>(column, field);
 }
 template <auto Member>
 constexpr auto asDate(int column, int field = -1) {
-    return columnEntry<Member, double, &storeDate<Member>>(column, field);
+    return asConverted<Member, &toDate>(column, field);
 }
 
 }  // namespace velqor2::mox
