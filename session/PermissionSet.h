@@ -43,8 +43,7 @@ public:
     void setPermissionStatus(int code, FXPermissionStatus status);
     void clear() noexcept { m_codes.clear(); }
 
-    // The market status of an instrument's TradingStatus text: closed for null, empty or a text
-    // starting with 'C', open otherwise.
+    // The market status of an instrument's TradingStatus text (BizUtils::getMarketStatus).
     static ZelMarketStatus marketStatusOf(const char* tradingStatus) noexcept;
 
 private:

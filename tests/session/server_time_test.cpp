@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "protocol/mox/TimeUtils.h"
 #include "session/ServerTimeText.h"
 #include "vexo/date.h"
 
-// The server time a pushed table update carries, and the MOX time stamps it is written in.
+// The server time a pushed table update carries (the time stamps themselves: tests/mox).
 
 namespace {
 
@@ -16,36 +15,6 @@ double serial(unsigned short year, unsigned short month, unsigned short day, uns
 }
 
 }  // namespace
-
-TEST(MoxTimeStamp, DigitsMonthFirstWithOptionalMilliseconds) {
-    struct Case {
-        const char* text;
-        double expected;
-    };
-    const Case cases[] = {
-        {"01022012101500", serial(2012, 1, 2, 10, 15, 0)},
-        {"12312099235959", serial(2099, 12, 31, 23, 59, 59)},
-        {"01022012101500250", serial(2012, 1, 2, 10, 15, 0, 250)},
-        // Digits past the 14th of any length but 17 are read as no milliseconds.
-        {"0102201210150025", serial(2012, 1, 2, 10, 15, 0)},
-        {"010220121015002500", serial(2012, 1, 2, 10, 15, 0)},
-        // Not a time stamp: the empty date.
-        {"0102201210150", 0.0},        // 13 characters
-        {"", 0.0},
-        {nullptr, 0.0},
-        {"01022012 01500", 0.0},       // a blank
-        {"0102201210150x", 0.0},
-        {"01022012101500-5", 0.0},     // a non-digit after the 14th
-        {"13012012101500", 0.0},       // month 13
-        {"01322012101500", 0.0},       // day 32
-        {"01022012241500", 0.0},       // hour 24
-        {"01022012106000", 0.0},       // minute 60
-    };
-    for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(TimeUtils::parseVRAXMoxMessageTimeStamp(c.text).getSerial(), c.expected)
-            << (c.text ? c.text : "(null)");
-    }
-}
 
 TEST(ServerTimeText, TheFieldAfterTheFirstSeparatorIsTheServerTime) {
     double serverTime = -1.0;
