@@ -427,7 +427,13 @@ void date::add(part unit, int count) {
     int64_t months = 0;
     switch (unit) {
         case PartDay: m_serial += count; return;
-        case PartWeek: m_serial += 7.0 * count; return;
+        case PartWeek: {
+            // Whole weeks stay plain serial arithmetic, but a result outside years 0..9999 gives
+            // 0.0 like the month-based units rather than a serial no calendar field can show.
+            const double shifted = m_serial + 7.0 * count;
+            m_serial = (shifted >= -kDaysTo18991230 && shifted < maxDate + 1.0) ? shifted : 0.0;
+            return;
+        }
         case PartHour: m_serial += count / 24.0; return;
         case PartMinute: m_serial += count / 1440.0; return;
         case PartSecond: m_serial += count / 86400.0; return;

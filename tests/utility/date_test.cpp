@@ -267,6 +267,7 @@ TEST(DateAdd, YearsLeavingTheCalendarGiveZeroNotAWrappedDate) {
         {date::PartYear, 7979},   {date::PartYear, -2022},  {date::PartYear, INT_MAX},
         {date::PartYear, INT_MIN}, {date::PartMonth, INT_MAX}, {date::PartMonth, INT_MIN},
         {date::PartQuarter, INT_MAX}, {date::PartQuarter, INT_MIN},
+        {date::PartWeek, INT_MAX},   {date::PartWeek, INT_MIN},  {date::PartWeek, 417300},
     };
     for (const auto& c : cases) {
         date d(ymd(2021, 5, 10));
@@ -276,8 +277,8 @@ TEST(DateAdd, YearsLeavingTheCalendarGiveZeroNotAWrappedDate) {
     date d(ymd(2021, 5, 10));
     d.add(date::PartYear, 7978);
     EXPECT_EQ(d.getSerial(), ymd(9999, 5, 10));
-    d.add(date::PartWeek, INT_MAX);  // plain serial arithmetic, no overflow
-    EXPECT_GT(d.getSerial(), 1e9);
+    d.add(date::PartWeek, 33);  // 9999-12-27 is still in the calendar
+    EXPECT_EQ(d.getSerial(), ymd(9999, 12, 27));
 }
 
 TEST(DateFormat, Table) {
