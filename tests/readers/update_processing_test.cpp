@@ -209,4 +209,20 @@ TEST(MoxInstrumentUpdates, UpdateTheInstrumentsTableKeepingUnchangedFields) {
     EXPECT_EQ(instruments->size(), 1u);
 }
 
+TEST(MoxInstrumentUpdates, ThePreEventListenerAppliesThemOnceTheLibraryIsLoaded) {
+    auto manager = RefPtr<TablesManager>::adopt(new TablesManager());
+    auto instruments = RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
+    instruments->add(mox_test::instrument("1", "EUR/USD"));
+    auto listener = RefPtr<PreEventResponseListener>::adopt(new PreEventResponseListener());
+    listener->setTablesManager(manager.get());
+    auto columns = instrumentColumns("1", "!=", "S1");
+    columns[12] = "2";
+    const auto pushed = response(PushedTablesUpdate, message({update("ORDER", "I", {{0, "O1"}}, kOrderWidth),
+                                                              update("INSTRMT", "U", columns, kInstrumentWidth)}));
+    listener->onTablesUpdates(pushed.get());
+    EXPECT_EQ(instruments->find("1")->Digits, 2);
+    EXPECT_EQ(instruments->find("1")->Symbol, "EUR/USD");
+    listener->setTablesManager(nullptr);
+}
+
 }  // namespace
