@@ -107,7 +107,6 @@ kwire::OwnedMessage reject(const std::string& requestID, const char* refType, co
 
 }  // namespace
 
-class SimulatedSession;
 
 // What the server shares with its client sessions, which may outlive it.
 struct SimulatedServer::Core {
@@ -319,19 +318,17 @@ void SimulatedServer::start() {
     if (m_thread.joinable() || m_core->settings.priceInterval.count() <= 0) {
         return;
     }
-    m_stopping = false;
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
 }
 
 void SimulatedServer::stop() {
-    std::thread thread;
+    std::jthread thread;
     {
         std::lock_guard<std::mutex> lock(m_threadMutex);
-        m_stopping = true;
         thread = std::move(m_thread);
     }
-    m_wake.notify_all();
     if (thread.joinable()) {
+        thread.request_stop();  // wakes the thread from its wait
         thread.join();
     }
 }
@@ -341,17 +338,21 @@ bool SimulatedServer::isRunning() const {
     return m_thread.joinable();
 }
 
-void SimulatedServer::run() {
+void SimulatedServer::run(std::stop_token stop) {
     const std::chrono::milliseconds interval = m_core->settings.priceInterval;
-    std::unique_lock<std::mutex> lock(m_threadMutex);
-    while (!m_wake.wait_for(lock, interval, [this] { return m_stopping; })) {
-        lock.unlock();
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_sleepMutex);
+            m_wake.wait_for(lock, stop, interval, [] { return false; });
+        }
+        if (stop.stop_requested()) {
+            return;
+        }
         try {
             publishPrices();
         } catch (const std::exception&) {
             // Out of memory for one step: the next one tries again.
         }
-        lock.lock();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <stop_token>
 #include <thread>
 
 #include "kwire/server/IServer.h"
@@ -75,13 +76,15 @@ public:
 private:
     friend class SimulatedSession;
     struct Core;
-    void run();
+    void run(std::stop_token stop);
 
     std::shared_ptr<Core> m_core;
+    // Each price thread has its own stop request, so that a start racing a stop never revives
+    // the thread being stopped.
     mutable std::mutex m_threadMutex;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
-    std::thread m_thread;
+    std::jthread m_thread;
+    std::mutex m_sleepMutex;
+    std::condition_variable_any m_wake;
 };
 
 }  // namespace velqor::sim

@@ -556,6 +556,48 @@ TEST_F(SimServer, AnEntryOrderFillsWhenThePriceReachesIt) {
     EXPECT_NE(update.find("TRADE;I;"), std::string::npos);
 }
 
+TEST_F(SimServer, APartialCloseKeepsTheRestOpenAndAFullCloseTakesTheTradesStops) {
+    velqor::sim::Broker broker(settings);
+    using Params = velqor::sim::CommandParams;
+    const Params open = {{"Stage", "O"}, {"OfferID", "2"}, {"AcctID", "1001"},
+                         {"BuySell", "S"}, {"Quantity", "3000"}};
+    ASSERT_EQ(Lines(broker.execute(34, open, "R-1").text).at(0, 0), "0");
+    ASSERT_EQ(broker.tradeIDs().size(), 1u);
+    const std::string trade = broker.tradeIDs()[0];
+    auto closing = [&](const char* quantity) {
+        return Params{{"Stage", "C"}, {"OfferID", "2"}, {"AcctID", "1001"}, {"TradeID", trade},
+                      {"BuySell", "B"}, {"Quantity", quantity}};
+    };
+    EXPECT_EQ(broker.execute(34, closing("4000"), "R-2").text.substr(0, 2), "1;");
+
+    auto partial = broker.execute(34, closing("1000"), "R-3");
+    EXPECT_NE(partial.update.find("TRADE;U;" + trade + ";"), std::string::npos);
+    EXPECT_EQ(broker.tradeIDs(), std::vector<std::string>{trade});
+    const Lines closedPart(broker.closedTrades());
+    ASSERT_EQ(closedPart.lines.size(), 2u);
+    EXPECT_NE(closedPart.at(1, 0), trade);    // the closed part has an id of its own
+    EXPECT_EQ(closedPart.at(1, 35), trade);   // and names the trade that remains
+    EXPECT_EQ(closedPart.at(1, 17), "1000");
+    EXPECT_EQ(Lines(broker.trades()).at(1, 13), "2000");
+
+    // A stop on the trade (buying back above the market) is an order row of the trade.
+    Params stop = closing("2000");
+    stop.push_back({"Rate", "999.5"});
+    stop.push_back({"Side", "1"});
+    const std::string stopID = Lines(broker.execute(34, stop, "R-4").text).at(1, 0);
+    const Lines orders(broker.orders());
+    ASSERT_EQ(orders.lines.size(), 2u);
+    EXPECT_EQ(orders.at(1, 32), "S");
+    EXPECT_EQ(orders.at(1, 9), trade);
+
+    auto full = broker.execute(34, closing("2000"), "R-5");
+    EXPECT_NE(full.update.find("TRADE;D;" + trade + ";"), std::string::npos);
+    EXPECT_NE(full.update.find("ORDER;D;" + stopID + ";"), std::string::npos);
+    EXPECT_TRUE(broker.tradeIDs().empty());
+    EXPECT_TRUE(broker.orderIDs().empty());
+    EXPECT_EQ(Lines(broker.closedTrades()).lines.size(), 3u);
+}
+
 // --- what cannot be served --------------------------------------------------------------------
 
 TEST_F(SimServer, MalformedAndUnknownRequestsAreAnsweredWithoutHarm) {
