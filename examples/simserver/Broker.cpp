@@ -219,53 +219,34 @@ std::string Broker::offers() const {
 
 std::string Broker::accounts() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::string text = kReplyHeader;
-    for (const Account& account : m_accounts) {
-        text += accountLine(account);
-    }
-    return text;
+    return replyOf(m_accounts, [this](const Account& a) { return accountLine(a); });
 }
 
 std::string Broker::orders(const std::string& accountID) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::string text = kReplyHeader;
-    for (const Order& order : m_orders) {
-        if (accountID.empty() || order.accountID == accountID) {
-            text += orderLine(order);
-        }
-    }
-    return text;
+    return replyOf(m_orders, [&](const Order& o) {
+        return accountID.empty() || o.accountID == accountID ? orderLine(o) : std::string();
+    });
 }
 
 std::string Broker::trades(const std::string& accountID) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::string text = kReplyHeader;
-    for (const Trade& trade : m_trades) {
-        if (accountID.empty() || trade.accountID == accountID) {
-            text += tradeLine(trade);
-        }
-    }
-    return text;
+    return replyOf(m_trades, [&](const Trade& t) {
+        return accountID.empty() || t.accountID == accountID ? tradeLine(t) : std::string();
+    });
 }
 
 std::string Broker::closedTrades(const std::string& accountID) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::string text = kReplyHeader;
-    for (const ClosedTrade& closed : m_closedTrades) {
-        if (accountID.empty() || closed.trade.accountID == accountID) {
-            text += closedTradeLine(closed);
-        }
-    }
-    return text;
+    return replyOf(m_closedTrades, [&](const ClosedTrade& c) {
+        return accountID.empty() || c.trade.accountID == accountID ? closedTradeLine(c)
+                                                                   : std::string();
+    });
 }
 
 std::string Broker::messages() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::string text = kReplyHeader;
-    for (const Message& message : m_messages) {
-        text += messageLine(message);
-    }
-    return text;
+    return replyOf(m_messages, [this](const Message& m) { return messageLine(m); });
 }
 
 std::optional<std::string> Broker::initialMessage(int command) const {
@@ -281,29 +262,17 @@ std::optional<std::string> Broker::initialMessage(int command) const {
 
 std::vector<std::string> Broker::accountIDs() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::vector<std::string> ids;
-    for (const Account& account : m_accounts) {
-        ids.push_back(account.id);
-    }
-    return ids;
+    return idsOf(m_accounts);
 }
 
 std::vector<std::string> Broker::tradeIDs() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::vector<std::string> ids;
-    for (const Trade& trade : m_trades) {
-        ids.push_back(trade.id);
-    }
-    return ids;
+    return idsOf(m_trades);
 }
 
 std::vector<std::string> Broker::orderIDs() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::vector<std::string> ids;
-    for (const Order& order : m_orders) {
-        ids.push_back(order.id);
-    }
-    return ids;
+    return idsOf(m_orders);
 }
 
 // --- lines ------------------------------------------------------------------------------------

@@ -137,6 +137,24 @@ private:
     class Failure;  // a command refused with a failure reply
     class Malformed;  // a command refused with a reject
 
+    // A reply: the header and the line write gives for each item ("" for an item left out).
+    template <class Item, class Write>
+    static std::string replyOf(const std::vector<Item>& items, Write write) {
+        std::string text = kReplyHeader;
+        for (const Item& item : items) {
+            text += write(item);
+        }
+        return text;
+    }
+    template <class Item>
+    static std::vector<std::string> idsOf(const std::vector<Item>& items) {
+        std::vector<std::string> ids;
+        for (const Item& item : items) {
+            ids.push_back(item.id);
+        }
+        return ids;
+    }
+
     // Lines and texts; callers hold the lock.
     std::string offerLine(std::size_t index, char type = 0) const;
     std::string accountLine(const Account& account, char type = 0) const;
