@@ -64,6 +64,8 @@ constexpr int kOfferID = 0, kBuyInterest = 4, kSellInterest = 5, kSymbol = 9,
 
 constexpr int64_t kBaseUnit = 1000;
 constexpr int64_t kMaxQuantity = 50000000;
+// Rates above this are no price of any pair the server offers.
+constexpr double kMaxRate = 1e6;
 constexpr const char* kAccountKind = "32";
 constexpr const char* kLeverageProfile = "LP1";
 constexpr const char* kPriceStream = "Default";
@@ -105,7 +107,7 @@ std::optional<double> parseRate(const std::string& text) {
     double value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size() ||
-        !std::isfinite(value) || value <= 0) {
+        !std::isfinite(value) || value <= 0 || value > kMaxRate) {
         return std::nullopt;
     }
     return value;
@@ -126,7 +128,8 @@ public:
 };
 
 Broker::Broker(const SimulatorSettings& settings, std::vector<PairSpec> pairs)
-    : m_settings(settings), m_prices(std::move(pairs), settings.seed) {
+    : m_settings(settings),
+      m_prices(pairs.empty() ? defaultPairs() : std::move(pairs), settings.seed) {
     const int accounts = std::clamp(settings.accountCount, 1, 2);
     for (int i = 0; i < accounts; ++i) {
         Account account;
@@ -576,7 +579,7 @@ CommandResult Broker::createOrder(const CommandParams& params, const std::string
         // An entry order (no trade) or a stop or limit on a trade: it waits for its rate.
         const std::optional<double> rate = parseRate(required(kRateParam));
         if (!rate || (*side != "1" && *side != "-1")) {
-            throw Malformed("An order with a Side needs a positive Rate and Side 1 or -1.");
+            throw Malformed("An order with a Side needs a Rate from 0 to 1000000 and Side 1 or -1.");
         }
         const std::string orderReply = accepted();
         // The side is 1 for a buy stop and a sell limit, -1 for a sell stop and a buy limit.
@@ -730,7 +733,7 @@ CommandResult Broker::editOrder(const CommandParams& params) {
     if (const std::string* rate = findParam(params, kRateParam)) {
         const std::optional<double> value = parseRate(*rate);
         if (!value) {
-            throw Malformed("The rate must be a positive number.");
+            throw Malformed("The rate must be a number from 0 to 1000000.");
         }
         changed.rate = *value;
     }

@@ -46,6 +46,8 @@ struct TableTags {
 
 class Broker {
 public:
+    // A book over the pairs (the default pairs when none are given), with the accounts of the
+    // settings and one welcome message.
     explicit Broker(const SimulatorSettings& settings,
                     std::vector<PairSpec> pairs = defaultPairs());
 
