@@ -166,6 +166,9 @@ public:
         answer.traderID = settings.traderID;
         answer.userKind = settings.userKind;
         answer.sessionParameters = {{"TransportProvider", "MOX"}};
+        // The snapshot and the start of the pushes are one step of the book: the client misses no
+        // change made after its initial messages and gets none made before them.
+        std::lock_guard<std::mutex> publishing(m_core->publishMutex);
         for (int command : extraCommands(request.extra)) {
             if (std::optional<std::string> text = m_core->broker.initialMessage(command)) {
                 answer.initMessages.emplace_back(std::to_string(command), std::move(*text));
