@@ -11,17 +11,25 @@ using calc::read;
 using calc::write;
 
 void AccountsCalculator::onAdded(const char* id, AccountRow* row) {
-    CalculateAccountsFields(false, 0, 0, row);
-    connectRow(row);
+    // A table detached from its manager (or made without one) has no calculated fields.
+    if (!m_table->isDetached()) {
+        CalculateAccountsFields(false, 0, 0, row);
+        connectRow(row);
+    }
     m_events.added.fire(id, row);
 }
 
 void AccountsCalculator::onChanged(const char* id, AccountRow* newRow, AccountRow* oldRow) {
-    storeRelaxed(newRow->record()->GrossPL, read(oldRow->record()->GrossPL));
-    CalculateAccountsFields(false, 0, 0, newRow);
+    const bool attached = !m_table->isDetached();
+    if (attached) {
+        storeRelaxed(newRow->record()->GrossPL, read(oldRow->record()->GrossPL));
+        CalculateAccountsFields(false, 0, 0, newRow);
+    }
     disconnectRow(oldRow);
     const bool differs = newRow->compareRows(oldRow);
-    connectRow(newRow);
+    if (attached) {
+        connectRow(newRow);
+    }
     if (differs) {
         m_events.changed.fire(id, newRow);
     }

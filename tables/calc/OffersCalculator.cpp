@@ -88,8 +88,10 @@ void OffersCalculator::onAdded(const char* id, OfferRow* row) {
 void OffersCalculator::onChanged(const char* id, OfferRow* newRow, OfferRow* oldRow) {
     Offer& fresh = *newRow->record();
     const Offer& before = *oldRow->record();
-    storeRelaxed(fresh.PipCost, read(before.PipCost));
-    storeRelaxed(fresh.UnitsPerPipCost, read(before.UnitsPerPipCost));
+    if (read(fresh.PipCost) == 0 && read(fresh.UnitsPerPipCost) == 0) {
+        storeRelaxed(fresh.PipCost, read(before.PipCost));
+        storeRelaxed(fresh.UnitsPerPipCost, read(before.UnitsPerPipCost));
+    }
     CalculateOffersFields(newRow);
     if (newRow->compareRows(oldRow)) {
         m_events.changed.fire(id, newRow);

@@ -20,8 +20,8 @@ public:
         : m_table(table), m_events(events) {}
 
     void onAdded(const char* id, OfferRow* row);
-    // The new row takes the old row's pip cost before it is worked out again, so that an offer
-    // whose pip cost cannot be found this time keeps the last one.
+    // A new row without a pip cost (as the server sends it) takes the old row's before it is
+    // worked out again, so that an offer whose pip cost cannot be found this time keeps the last.
     void onChanged(const char* id, OfferRow* newRow, OfferRow* oldRow);
     void onDeleted(const char* id, OfferRow* row);
 

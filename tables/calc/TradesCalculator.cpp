@@ -209,6 +209,16 @@ void TradesCalculator::CreateOrUpdateSummaryRowByTrade(TradeRow* trade) {
         }
         write(totals->AmountK, totals->BuyAmountK - totals->SellAmountK, changes,
               SummariesColumn::AmountK);
+        // The trade was calculated before its offer had a summary row, so the row starts its
+        // running profit with that trade's gross: the trade's next calculation then takes this
+        // value out again, as it does for every trade counted in the row.
+        if (const double gross = read(record.GrossPL); gross != 0) {
+            write(isBuy(record.BuySell) ? totals->BuyNetPL : totals->SellNetPL, gross, changes,
+                  isBuy(record.BuySell) ? SummariesColumn::BuyNetPL : SummariesColumn::SellNetPL);
+            write(totals->GrossPL, gross, changes, SummariesColumn::GrossPL);
+            write(totals->NetPL, gross - read(record.Commission) + read(record.RolloverInterest),
+                  changes, SummariesColumn::NetPL);
+        }
         // The map adopts the row when the key is new; otherwise the holder lets it go.
         if (tables->summary->rows().insert(totals->OfferID.c_str(), row.get())) {
             row.detach();
