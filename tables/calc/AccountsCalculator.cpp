@@ -1,9 +1,8 @@
 #include "tables/calc/AccountsCalculator.h"
 
-#include <new>
-
 #include "tables/TablesManager.h"
 #include "tables/calc/CalcRules.h"
+#include "tables/calc/RowTriggers.h"
 
 namespace velqor2 {
 
@@ -64,19 +63,13 @@ void AccountsCalculator::CalculateAccountsFields(bool fire, double oldGross, dou
 }
 
 void AccountsCalculator::connectRow(AccountRow* row) {
-    if (AccountCalculateEvent* event = row->calculateEvent()) {
-        try {
-            event->connect(m_table->rows().scope, this, &AccountsCalculator::CalculateAccountsFields);
-        } catch (const std::bad_alloc&) {
-            // Without memory the row is not kept current; it is still passed on.
-        }
-    }
+    calc::connectTriggers(m_table->rows().scope, row, this,
+                          &AccountsCalculator::CalculateAccountsFields);
 }
 
 void AccountsCalculator::disconnectRow(AccountRow* row) {
-    if (AccountCalculateEvent* event = row->calculateEvent()) {
-        event->disconnectOne(m_table->rows().scope, this, &AccountsCalculator::CalculateAccountsFields);
-    }
+    calc::disconnectTriggers(m_table->rows().scope, row, this,
+                             &AccountsCalculator::CalculateAccountsFields);
 }
 
 }  // namespace velqor2

@@ -1,10 +1,10 @@
 #include "tables/calc/OrdersCalculator.h"
 
 #include <cmath>
-#include <new>
 
 #include "tables/TablesManager.h"
 #include "tables/calc/CalcRules.h"
+#include "tables/calc/RowTriggers.h"
 #include "tables/calc/TableAccess.h"
 
 namespace velqor2 {
@@ -195,30 +195,14 @@ void OrdersCalculator::CalculateOrdersFields(bool fire, OrderRow* order) {
 }
 
 void OrdersCalculator::connectRow(OrderRow* row, const CalculationTables* tables) {
-    Cpp::ConnectionScope& scope = m_table->rows().scope;
-    try {
-        if (OrderCalculateEvent* event = row->calculateEvent()) {
-            event->connect(scope, this, &OrdersCalculator::CalculateOrdersFields);
-        }
-        if (tables->instruments) {
-            // The connection keeps the row alive while an instrument event may still call it.
-            tables->instruments->getEventRefChanged(row->record()->OfferID.c_str())
-                .connect(scope, row, &OrderRow::fireOrderCalculateFields, Cpp::keepCounted(row));
-        }
-    } catch (const std::bad_alloc&) {
-        // Without memory the row is not kept current; it is still passed on.
-    }
+    calc::connectTriggers(m_table->rows().scope, row, this, &OrdersCalculator::CalculateOrdersFields,
+                          tables->instruments.get(), &OrderRow::fireOrderCalculateFields);
 }
 
 void OrdersCalculator::disconnectRow(OrderRow* row, const CalculationTables* tables) {
-    Cpp::ConnectionScope& scope = m_table->rows().scope;
-    if (tables->instruments) {
-        tables->instruments->getEventRefChanged(row->record()->OfferID.c_str())
-            .disconnectOne(scope, row, &OrderRow::fireOrderCalculateFields);
-    }
-    if (OrderCalculateEvent* event = row->calculateEvent()) {
-        event->disconnectOne(scope, this, &OrdersCalculator::CalculateOrdersFields);
-    }
+    calc::disconnectTriggers(m_table->rows().scope, row, this,
+                             &OrdersCalculator::CalculateOrdersFields, tables->instruments.get(),
+                             &OrderRow::fireOrderCalculateFields);
 }
 
 }  // namespace velqor2

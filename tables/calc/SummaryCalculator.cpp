@@ -1,9 +1,8 @@
 #include "tables/calc/SummaryCalculator.h"
 
-#include <new>
-
 #include "tables/TablesManager.h"
 #include "tables/calc/CalcRules.h"
+#include "tables/calc/RowTriggers.h"
 
 namespace velqor2 {
 
@@ -11,20 +10,14 @@ using calc::read;
 using calc::write;
 
 void SummaryCalculator::onAdded(const char* id, SummariesRow* row) {
-    if (SummariesCalculateEvent* event = row->calculateEvent()) {
-        try {
-            event->connect(m_table->rows().scope, this, &SummaryCalculator::CalculateSummariesFields);
-        } catch (const std::bad_alloc&) {
-            // Without memory the row's profit is not kept current; it is still passed on.
-        }
-    }
+    calc::connectTriggers(m_table->rows().scope, row, this,
+                          &SummaryCalculator::CalculateSummariesFields);
     m_events.added.fire(id, row);
 }
 
 void SummaryCalculator::onDeleted(const char* id, SummariesRow* row) {
-    if (SummariesCalculateEvent* event = row->calculateEvent()) {
-        event->disconnectOne(m_table->rows().scope, this, &SummaryCalculator::CalculateSummariesFields);
-    }
+    calc::disconnectTriggers(m_table->rows().scope, row, this,
+                             &SummaryCalculator::CalculateSummariesFields);
     m_events.deleted.fire(id, row);
 }
 

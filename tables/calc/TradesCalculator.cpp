@@ -5,6 +5,7 @@
 
 #include "tables/TablesManager.h"
 #include "tables/calc/CalcRules.h"
+#include "tables/calc/RowTriggers.h"
 #include "tables/calc/TableAccess.h"
 
 namespace velqor2 {
@@ -293,30 +294,14 @@ void TradesCalculator::RemoveOrUpdateSummaryRowByTrade(TradeRow* trade) {
 }
 
 void TradesCalculator::connectRow(TradeRow* row, const CalculationTables* tables) {
-    Cpp::ConnectionScope& scope = m_table->rows().scope;
-    try {
-        if (TradeCalculateEvent* event = row->calculateEvent()) {
-            event->connect(scope, this, &TradesCalculator::CalculateTradesFields);
-        }
-        if (tables->instruments) {
-            // The connection keeps the row alive while an instrument event may still call it.
-            tables->instruments->getEventRefChanged(row->record()->OfferID.c_str())
-                .connect(scope, row, &TradeRow::fireTradeCalculateFields, Cpp::keepCounted(row));
-        }
-    } catch (const std::bad_alloc&) {
-        // Without memory the row is not kept current; it is still passed on.
-    }
+    calc::connectTriggers(m_table->rows().scope, row, this, &TradesCalculator::CalculateTradesFields,
+                          tables->instruments.get(), &TradeRow::fireTradeCalculateFields);
 }
 
 void TradesCalculator::disconnectRow(TradeRow* row, const CalculationTables* tables) {
-    Cpp::ConnectionScope& scope = m_table->rows().scope;
-    if (tables->instruments) {
-        tables->instruments->getEventRefChanged(row->record()->OfferID.c_str())
-            .disconnectOne(scope, row, &TradeRow::fireTradeCalculateFields);
-    }
-    if (TradeCalculateEvent* event = row->calculateEvent()) {
-        event->disconnectOne(scope, this, &TradesCalculator::CalculateTradesFields);
-    }
+    calc::disconnectTriggers(m_table->rows().scope, row, this,
+                             &TradesCalculator::CalculateTradesFields, tables->instruments.get(),
+                             &TradeRow::fireTradeCalculateFields);
 }
 
 }  // namespace velqor2
