@@ -48,7 +48,9 @@ TEST(CalculatedFieldsConcurrency, PricesUpdateWhileOtherThreadsReadTheRows) {
                 IZelTradeTableRow* row = nullptr;
                 while (trades->getNextRow(it, row)) {
                     sink += row->getGrossPL() + row->getPL() + row->getClose();
-                    sink += *static_cast<const double*>(row->getCell(TradeColumn::GrossPL));
+                    // A cell read through its pointer, as the library reads it (relaxed).
+                    sink += velqor2::loadRelaxed(
+                        *static_cast<const double*>(row->getCell(TradeColumn::GrossPL)));
                     sink += row->isCellChanged(TradeColumn::PL) ? 1 : 0;
                     row->release();
                     reads.fetch_add(1, std::memory_order_relaxed);
