@@ -3,7 +3,6 @@
 // Small rules shared by the calculated fields of the live tables: how an order's texts are read
 // (side, type letters, status), how texts are compared, and how numbers are taken from texts.
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -58,7 +57,6 @@ inline int decimalPrefix(const char* text) noexcept {
     if (text == nullptr) {
         return 0;
     }
-    errno = 0;
     const long long value = std::strtoll(text, nullptr, 10);
     if (value > INT_MAX) {
         return INT_MAX;

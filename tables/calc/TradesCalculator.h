@@ -14,8 +14,9 @@ namespace velqor2 {
 // its account (the account row's calculate event) and to the summary row of its offer. The
 // trade's Stop and Limit come from the working orders that close it. The summary table has one
 // row per offer with open trades: made with the first trade of an offer whose instrument is
-// known, its averages and amounts recomputed when a trade of the offer is added or removed, and
-// removed with the offer's last trade.
+// known (its running profit starting with that trade's gross, as the trade was calculated before
+// the row existed), its averages and amounts recomputed when a trade of the offer is added,
+// replaced or removed, and removed with the offer's last trade.
 //
 // A value of exactly 0 stands for one not worked out: a point size or UnitsPerPipCost of 0, or a
 // PL or gross candidate of exactly 0, leaves PL or GrossPL as stored.

@@ -163,6 +163,16 @@ struct LiveTables {
         });
     }
 
+    // A market the profit figures are easy to read in: account currency USD, base unit size 1000,
+    // instrument EUR/USD of type 1 as offer "1" at 1.1 / 1.1002 with points of 0.0001, so one
+    // point on 10000 units is worth 1 USD.
+    void eurUsdMarket() {
+        manager->setAccountCurrency("USD");
+        manager->setBaseUnitSize("1000");
+        instrument("1", "EUR/USD");
+        offer("1", "EUR/USD", 1.1, 1.1002, 0.0001);
+    }
+
     // Every table's listener, logging into one shared log ("trades changed T1", ...).
     void listen(std::vector<std::string>& log);
 

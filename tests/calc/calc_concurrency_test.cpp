@@ -22,11 +22,8 @@ TEST(CalculatedFieldsConcurrency, PricesUpdateWhileOtherThreadsReadTheRows) {
     constexpr int kTicks = 1500;
     constexpr int kReaders = 3;
     LiveTables t;
-    t.manager->setAccountCurrency("USD");
-    t.manager->setBaseUnitSize("1000");
-    t.instrument("1", "EUR/USD");
     t.account("A1", 100000);
-    t.offer("1", "EUR/USD", 1.1, 1.1002, 0.0001);
+    t.eurUsdMarket();
     for (int i = 0; i < kTrades; ++i) {
         t.trade("T" + std::to_string(i), "1", i % 2 ? "B" : "S", 1000 * (1 + i % 5),
                 i % 2 ? 1.0 : 1.2);

@@ -127,15 +127,11 @@ TEST_F(SummaryRows, ProfitRunsPerSideWithTheLastTradesCosts) {
     EXPECT_TRUE(summary->isSellNetPLChanged());
 }
 
-// A full chain: instrument EUR/USD of type 1, account currency USD, base unit 1000, so a point
-// of 0.0001 on 10000 units is worth 1 USD.
+// A full chain over the EUR/USD market of the test tables.
 TEST(SummaryProfit, FollowsTheTradesOfItsOfferAtEveryTick) {
     LiveTables t;
-    t.manager->setAccountCurrency("USD");
-    t.manager->setBaseUnitSize("1000");
-    t.instrument("1", "EUR/USD");
     t.account("A1", 1000);
-    t.offer("1", "EUR/USD", 1.1, 1.1002, 0.0001);
+    t.eurUsdMarket();
     t.trade("T1", "1", "B", 10000, 1.1, "A1", 1.5, 0.25);
     t.trade("T2", "1", "S", 20000, 1.1002, "A1");
     auto summary = t.find(t.summary, "1");
@@ -166,10 +162,7 @@ TEST(SummaryProfit, FollowsTheTradesOfItsOfferAtEveryTick) {
 // that trade's gross, so the running sum stays the sum of the trades' gross afterwards.
 TEST(SummaryProfit, CountsTheFirstTradesGrossFromTheStart) {
     LiveTables t;
-    t.manager->setAccountCurrency("USD");
-    t.manager->setBaseUnitSize("1000");
-    t.instrument("1", "EUR/USD");
-    t.offer("1", "EUR/USD", 1.1, 1.1002, 0.0001);
+    t.eurUsdMarket();
     auto t1 = t.trade("T1", "1", "B", 10000, 1.099, "A1", 3, 1);
     auto summary = t.find(t.summary, "1");
     const Summaries& s = *summary->record();

@@ -14,14 +14,11 @@ using calc_test::LiveTables;
 using calc_test::RecordingListener;
 using Spec = LiveTables::OrderSpec;
 
-// Account A1, instrument EUR/USD of type 1 with account currency USD and base unit 1000.
+// Account A1 and the EUR/USD market of the test tables.
 struct Wiring : ::testing::Test {
     void SetUp() override {
-        t.manager->setAccountCurrency("USD");
-        t.manager->setBaseUnitSize("1000");
-        t.instrument("1", "EUR/USD");
         t.account("A1", 1000);
-        t.offer("1", "EUR/USD", 1.1, 1.1002, 0.0001);
+        t.eurUsdMarket();
     }
     // Connections in a table's scope (the receiver's, the listeners' and the per-row ones).
     template <class Table>
