@@ -1,0 +1,253 @@
+// Test support of the Java bridge's tests: scripted servers, and a session double whose
+// callbacks come from threads of its own, as the library's do.
+
+#include <jni.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "com_ostrix2_TestSupport.h"
+#include "velqor2.h"
+#include "kwire/server/ScriptedServer.h"
+
+namespace {
+
+std::string text(JNIEnv* env, jstring string) {
+    if (string == nullptr) {
+        return std::string();
+    }
+    const char* chars = env->GetStringUTFChars(string, nullptr);
+    std::string result(chars);
+    env->ReleaseStringUTFChars(string, chars);
+    return result;
+}
+
+std::mutex g_serversLock;
+std::map<std::string, std::shared_ptr<kwire::ScriptedServer>> g_servers;
+
+std::shared_ptr<kwire::ScriptedServer> server(const std::string& url) {
+    std::lock_guard<std::mutex> lock(g_serversLock);
+    auto found = g_servers.find(url);
+    return found == g_servers.end() ? nullptr : found->second;
+}
+
+std::atomic<int> g_destroyedResponses{0};
+
+class FakeResponse final : public TThreadSafeAddRefImpl<IZelResponse> {
+public:
+    ~FakeResponse() override { ++g_destroyedResponses; }
+    ZelResponseType getType() override { return CommandResult; }
+    const char* getRequestID() override { return "fake-response"; }
+};
+
+// A session that only records its listeners.
+class FakeSession final : public TThreadSafeAddRefImpl<IZelSession> {
+public:
+    IZelLoginRules* getLoginRules() override { return nullptr; }
+    void login(const char*, const char*, const char*, const char*) override {}
+    void logout() override {}
+    void subscribeSessionStatus(IZelSessionStatus* listener) override {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        listener->addRef();
+        m_status.push_back(listener);
+    }
+    void unsubscribeSessionStatus(IZelSessionStatus* listener) override {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        auto found = std::find(m_status.begin(), m_status.end(), listener);
+        if (found != m_status.end()) {
+            m_status.erase(found);
+            listener->release();
+        }
+    }
+    IZelSessionDescriptorCollection* getTradingSessionDescriptors() override { return nullptr; }
+    void setTradingSession(const char*, const char*) override {}
+    void subscribeResponse(IZelResponseListener* listener) override {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        listener->addRef();
+        m_responses.push_back(listener);
+    }
+    void unsubscribeResponse(IZelResponseListener* listener) override {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        auto found = std::find(m_responses.begin(), m_responses.end(), listener);
+        if (found != m_responses.end()) {
+            m_responses.erase(found);
+            listener->release();
+        }
+    }
+    IZelRequestFactory* getRequestFactory() override { return nullptr; }
+    IZelResponseReaderFactory* getResponseReaderFactory() override { return nullptr; }
+    void sendRequest(IZelRequest*) override {}
+    IZelTimeConverter* getTimeConverter() override { return nullptr; }
+    void setPriceUpdateMode(ZelPriceUpdateMode mode) override { m_mode = mode; }
+    ZelPriceUpdateMode getPriceUpdateMode() override { return m_mode; }
+    double getServerTime() override { return 45000.25; }
+    int getReportURL(char* buffer, int size, IZelAccountRow* account, double, double,
+                     const char*, const char*, const char*, long) override {
+        const std::string url = std::string("https://reports.test/?account=") +
+                                (account != nullptr ? account->getAccountID() : "none");
+        const int length = static_cast<int>(url.size());
+        if (buffer == nullptr) {
+            return length + 1;
+        }
+        if (size <= length) {
+            return -2;
+        }
+        std::copy(url.begin(), url.end(), buffer);
+        buffer[length] = '\0';
+        return length;
+    }
+
+    int listeners() {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        return static_cast<int>(m_status.size() + m_responses.size());
+    }
+
+    // Status callbacks are made under the lock, as the library makes them.
+    void reportStatus(const std::vector<int>& statuses, const std::string& error) {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        const std::vector<IZelSessionStatus*> listeners = m_status;
+        for (int status : statuses) {
+            for (IZelSessionStatus* listener : listeners) {
+                listener->onSessionStatusChanged(static_cast<IZelSessionStatus::ZelSessionStatus>(status));
+            }
+        }
+        for (IZelSessionStatus* listener : listeners) {
+            listener->onLoginFailed(error.c_str());
+        }
+    }
+
+    // Response callbacks on a snapshot holding a reference per listener, without the lock.
+    void deliver(const std::string& requestID, const std::string& error) {
+        std::vector<IZelResponseListener*> listeners;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_lock);
+            listeners = m_responses;
+            for (IZelResponseListener* listener : listeners) {
+                listener->addRef();
+            }
+        }
+        auto* response = new FakeResponse();
+        for (IZelResponseListener* listener : listeners) {
+            listener->onRequestCompleted(requestID.c_str(), response);
+            listener->onTablesUpdates(response);
+            listener->onRequestFailed(requestID.c_str(), error.c_str());
+        }
+        response->release();
+        for (IZelResponseListener* listener : listeners) {
+            listener->release();
+        }
+    }
+
+private:
+    std::recursive_mutex m_lock;
+    std::vector<IZelSessionStatus*> m_status;
+    std::vector<IZelResponseListener*> m_responses;
+    ZelPriceUpdateMode m_mode = DefaultPrices;
+};
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_registerServer(JNIEnv* env, jclass, jstring url,
+                                                                   jobjectArray ids,
+                                                                   jbooleanArray pins,
+                                                                   jint outcome,
+                                                                   jstring errorText) {
+    const std::string address = text(env, url);
+    auto scripted = kwire::ScriptedServer::create(address);
+    scripted->setMinimumApiVersion("1.0.0");
+    const jsize count = env->GetArrayLength(ids);
+    jboolean* needsPin = env->GetBooleanArrayElements(pins, nullptr);
+    for (jsize i = 0; i < count; ++i) {
+        auto id = static_cast<jstring>(env->GetObjectArrayElement(ids, i));
+        const std::string subID = text(env, id);
+        env->DeleteLocalRef(id);
+        scripted->addTradingSession(TradingSessionDesc("VRAX", subID.c_str(), ("name " + subID).c_str(),
+                                                       ("description " + subID).c_str(),
+                                                       needsPin[i] == JNI_TRUE));
+    }
+    env->ReleaseBooleanArrayElements(pins, needsPin, JNI_ABORT);
+    kwire::LoginAnswer answer;
+    answer.outcome = static_cast<kwire::LoginAnswer::Outcome>(outcome);
+    answer.errorText = text(env, errorText);
+    answer.sessionParameters = {{"TransportProvider", "MOX"}};
+    scripted->setLoginAnswer(answer);
+    std::lock_guard<std::mutex> lock(g_serversLock);
+    g_servers[address] = scripted;
+}
+
+JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_unregisterServer(JNIEnv* env, jclass,
+                                                                     jstring url) {
+    const std::string address = text(env, url);
+    kwire::unregisterServer(address);
+    std::lock_guard<std::mutex> lock(g_serversLock);
+    g_servers.erase(address);
+}
+
+JNIEXPORT jstring JNICALL Java_com_ostrix2_TestSupport_firstLogin(JNIEnv* env, jclass, jstring url,
+                                                                  jint timeoutMillis) {
+    auto scripted = server(text(env, url));
+    if (scripted == nullptr) {
+        return nullptr;
+    }
+    auto connection = scripted->waitForConnection(0, std::chrono::milliseconds(timeoutMillis));
+    if (connection == nullptr ||
+        !connection->waitForLogins(1, std::chrono::milliseconds(timeoutMillis))) {
+        return nullptr;
+    }
+    const kwire::LoginRequest login = connection->logins().at(0);
+    const std::string selected = login.selected ? login.selected->getSubID() : "";
+    return env->NewStringUTF((selected + "|" + login.extra).c_str());
+}
+
+JNIEXPORT jint JNICALL Java_com_ostrix2_TestSupport_referenceCount(JNIEnv*, jclass, jlong handle) {
+    auto* object = reinterpret_cast<IAddRef*>(static_cast<intptr_t>(handle));
+    object->addRef();
+    return object->release();
+}
+
+JNIEXPORT jlong JNICALL Java_com_ostrix2_TestSupport_createFakeSession(JNIEnv*, jclass) {
+    return static_cast<jlong>(reinterpret_cast<intptr_t>(static_cast<IZelSession*>(new FakeSession())));
+}
+
+JNIEXPORT jint JNICALL Java_com_ostrix2_TestSupport_fakeSessionListeners(JNIEnv*, jclass,
+                                                                         jlong session) {
+    auto* fake = static_cast<FakeSession*>(reinterpret_cast<IZelSession*>(static_cast<intptr_t>(session)));
+    return fake->listeners();
+}
+
+JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_fakeSessionStatus(JNIEnv* env, jclass,
+                                                                      jlong session,
+                                                                      jintArray statuses,
+                                                                      jstring error) {
+    auto* fake = static_cast<FakeSession*>(reinterpret_cast<IZelSession*>(static_cast<intptr_t>(session)));
+    std::vector<int> values(static_cast<std::size_t>(env->GetArrayLength(statuses)));
+    env->GetIntArrayRegion(statuses, 0, static_cast<jsize>(values.size()),
+                           reinterpret_cast<jint*>(values.data()));
+    const std::string message = text(env, error);
+    std::thread([fake, values, message] { fake->reportStatus(values, message); }).join();
+}
+
+JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_fakeSessionResponses(JNIEnv* env, jclass,
+                                                                         jlong session,
+                                                                         jstring requestID,
+                                                                         jstring error) {
+    auto* fake = static_cast<FakeSession*>(reinterpret_cast<IZelSession*>(static_cast<intptr_t>(session)));
+    const std::string id = text(env, requestID);
+    const std::string message = text(env, error);
+    std::thread([fake, id, message] { fake->deliver(id, message); }).join();
+}
+
+JNIEXPORT jint JNICALL Java_com_ostrix2_TestSupport_destroyedResponses(JNIEnv*, jclass) {
+    return g_destroyedResponses.load();
+}
+
+}  // extern "C"
