@@ -233,7 +233,7 @@ JNIEXPORT jlong JNICALL Java_com_ostrix2_ZelSession_createSessionNativeListener(
         listener->attachListener();
     } catch (...) {
         listener->detachListener();
-        listener->IZelSessionStatus::release();
+        static_cast<IZelSessionStatus*>(listener)->release();
         return 0;
     }
     return toHandle(static_cast<IZelSessionStatus*>(listener));
@@ -250,7 +250,7 @@ JNIEXPORT jint JNICALL Java_com_ostrix2_ZelSession_releaseSessionNativeListener(
         listener->detachListener();
     } catch (...) {
     }
-    return listener->IZelSessionStatus::release();
+    return static_cast<IZelSessionStatus*>(listener)->release();
 }
 
 // ZelSessionDescriptorCollection

@@ -1,7 +1,11 @@
 // Test support of the Java bridge's tests: scripted servers, and a session double whose
 // callbacks come from threads of its own, as the library's do.
 
+#include <dlfcn.h>
 #include <jni.h>
+
+#include <cstdio>
+#include <iterator>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +19,7 @@
 
 #include "com_ostrix2_TestSupport.h"
 #include "velqor2.h"
+#include "kwire/Diagnostics.h"
 #include "kwire/server/ScriptedServer.h"
 
 namespace {
@@ -120,6 +125,16 @@ public:
         }
         for (IZelSessionStatus* listener : listeners) {
             listener->onLoginFailed(error.c_str());
+        }
+    }
+
+    void reportStatusOnly(const std::vector<int>& statuses) {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        const std::vector<IZelSessionStatus*> listeners = m_status;
+        for (int status : statuses) {
+            for (IZelSessionStatus* listener : listeners) {
+                listener->onSessionStatusChanged(static_cast<IZelSessionStatus::ZelSessionStatus>(status));
+            }
         }
     }
 
@@ -248,6 +263,101 @@ JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_fakeSessionResponses(JNIEnv*
 
 JNIEXPORT jint JNICALL Java_com_ostrix2_TestSupport_destroyedResponses(JNIEnv*, jclass) {
     return g_destroyedResponses.load();
+}
+
+}  // extern "C"
+
+// Reaches the bridge's exported entries, which the virtual machine loaded privately.
+namespace {
+
+void* bridgeSymbol(const char* name) {
+    void* bridge = dlopen("libostrix2.so", RTLD_NOW | RTLD_NOLOAD);
+    if (bridge == nullptr) {
+        return nullptr;
+    }
+    void* symbol = dlsym(bridge, name);
+    dlclose(bridge);
+    return symbol;
+}
+
+constexpr const char* kCacheEntries[] = {
+    "sJavaVM", "sDoubleClass", "sMIDDoubleValueOf", "sIntegerClass", "sMIDIntegerValueOf",
+    "sBooleanClass", "sMIDBooleanValueOf", "sMIDAtomicReferenceSet", "sUtilsClass",
+    "sMIDUtilsOLEDateToCalendar"};
+
+// The first cache entry (from the first when from is 0) that is null, or null when all are set.
+const char* firstUnset(int from) {
+    for (int i = from; i < static_cast<int>(std::size(kCacheEntries)); ++i) {
+        auto* entry = static_cast<void**>(bridgeSymbol(kCacheEntries[i]));
+        if (entry == nullptr || *entry == nullptr) {
+            return kCacheEntries[i];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jstring JNICALL Java_com_ostrix2_TestSupport_bridgeCache(JNIEnv* env, jclass) {
+    const char* unset = firstUnset(0);
+    return env->NewStringUTF(unset == nullptr ? "filled" : unset);
+}
+
+JNIEXPORT jstring JNICALL Java_com_ostrix2_TestSupport_unloadAndLoadBridge(JNIEnv* env, jclass) {
+    using Hook = jint (*)(JavaVM*, void*);
+    using UnloadHook = void (*)(JavaVM*, void*);
+    auto load = reinterpret_cast<Hook>(bridgeSymbol("JNI_OnLoad"));
+    auto unload = reinterpret_cast<UnloadHook>(bridgeSymbol("JNI_OnUnload"));
+    JavaVM* vm = nullptr;
+    env->GetJavaVM(&vm);
+    if (load == nullptr || unload == nullptr) {
+        return env->NewStringUTF("hooks not found");
+    }
+    unload(vm, nullptr);
+    std::string result;
+    for (std::size_t i = 1; i < std::size(kCacheEntries); ++i) {
+        auto* entry = static_cast<void**>(bridgeSymbol(kCacheEntries[i]));
+        if (entry == nullptr || *entry != nullptr) {
+            result += std::string(kCacheEntries[i]) + " not emptied; ";
+        }
+    }
+    if (firstUnset(0) != kCacheEntries[1]) {
+        result += "sJavaVM lost; ";
+    }
+    const jint version = load(vm, nullptr);
+    char text[64];
+    std::snprintf(text, sizeof text, "unloaded, loaded again with 0x%x", static_cast<unsigned>(version));
+    result += text;
+    return env->NewStringUTF(result.c_str());
+}
+
+JNIEXPORT jint JNICALL Java_com_ostrix2_TestSupport_addReference(JNIEnv*, jclass, jlong handle) {
+    return reinterpret_cast<IAddRef*>(static_cast<intptr_t>(handle))->addRef();
+}
+
+JNIEXPORT jint JNICALL Java_com_ostrix2_TestSupport_release(JNIEnv*, jclass, jlong handle) {
+    return reinterpret_cast<IAddRef*>(static_cast<intptr_t>(handle))->release();
+}
+
+JNIEXPORT jstring JNICALL Java_com_ostrix2_TestSupport_settingCalls(JNIEnv* env, jclass) {
+    std::string calls;
+    for (const kwire::SettingCall& call : kwire::settingCalls()) {
+        calls += call.toString() + "\n";
+    }
+    kwire::clearSettingCalls();
+    return env->NewStringUTF(calls.c_str());
+}
+
+JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_fakeSessionStatusHere(JNIEnv* env, jclass,
+                                                                          jlong session,
+                                                                          jintArray statuses) {
+    auto* fake = static_cast<FakeSession*>(reinterpret_cast<IZelSession*>(static_cast<intptr_t>(session)));
+    std::vector<int> values(static_cast<std::size_t>(env->GetArrayLength(statuses)));
+    env->GetIntArrayRegion(statuses, 0, static_cast<jsize>(values.size()),
+                           reinterpret_cast<jint*>(values.data()));
+    fake->reportStatusOnly(values);
 }
 
 }  // extern "C"

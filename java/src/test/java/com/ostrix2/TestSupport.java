@@ -38,6 +38,22 @@ final class TestSupport {
 
     static native int destroyedProbes();
 
+    /** "filled" when every entry of the bridge's cache is set, else the first one that is not. */
+    static native String bridgeCache();
+
+    /**
+     * Runs the bridge's JNI_OnUnload (checking that it empties every entry but the virtual
+     * machine) and then its JNI_OnLoad again.
+     */
+    static native String unloadAndLoadBridge();
+
+    static native int addReference(long handle);
+
+    static native int release(long handle);
+
+    /** The messaging library's setting calls since the last call, one a line. */
+    static native String settingCalls();
+
     // A session double whose callbacks the test drives from threads of its own.
 
     static native long createFakeSession();
@@ -56,6 +72,9 @@ final class TestSupport {
      * (the same response) and request failed (requestID, error), then the thread's reference to
      * the response is dropped. Returns when the thread ended.
      */
+    /** Each status to every status listener, on the calling thread. */
+    static native void fakeSessionStatusHere(long session, int[] statuses);
+
     static native void fakeSessionResponses(long session, String requestID, String error);
 
     static native int destroyedResponses();
