@@ -16,6 +16,7 @@
 #include "protocol/mox/MoxRequestFactory.h"
 #include "schema/ColumnsFactory.h"
 #include "schema/TableColumnCollection.h"
+#include "session/CommandRequest.h"
 #include "session/OrderRequestHelper.h"
 #include "session/RefPtr.h"
 #include "tables/AccountRow.h"
@@ -550,6 +551,19 @@ JNIEXPORT jlong JNICALL Java_com_ostrix2_TestSupport_createMoxRequestFactory(JNI
     std::lock_guard<std::mutex> lock(g_factoriesLock);
     g_factories.emplace_back(std::move(factory), std::move(session));
     return handleOf(handedOut);
+}
+
+JNIEXPORT jstring JNICALL Java_com_ostrix2_TestSupport_renderRequest(JNIEnv* env, jclass,
+                                                                     jlong request) {
+    auto* command = dynamic_cast<CommandRequest*>(objectOf<IZelRequest>(request));
+    if (command == nullptr) {
+        return nullptr;
+    }
+    std::string text = std::to_string(command->getCommandID());
+    for (int i = 0; i < command->getParamCount(); ++i) {
+        text += std::string("|") + command->getParamName(i) + "=" + command->getParamValue(i);
+    }
+    return env->NewStringUTF(text.c_str());
 }
 
 JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_closeRequestFactorySessions(JNIEnv*, jclass) {

@@ -119,6 +119,9 @@ final class TestSupport {
     /** A request factory of the MOX protocol over a user session of a server at url. */
     static native long createMoxRequestFactory(String url);
 
+    /** "command|name=value|..." of a command request made by such a factory. */
+    static native String renderRequest(long request);
+
     /** Ends the user sessions of the factories made above. */
     static native void closeRequestFactorySessions();
 
