@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Jni.h"
 #include "com_ostrix2_TestSupport.h"
 #include "velqor2.h"
 #include "kwire/server/ScriptedServer.h"
@@ -28,25 +29,9 @@
 
 namespace {
 
-template <class T>
-jlong handleOf(T* object) {
-    return static_cast<jlong>(reinterpret_cast<intptr_t>(object));
-}
-
-template <class T>
-T* objectOf(jlong handle) {
-    return reinterpret_cast<T*>(static_cast<intptr_t>(handle));
-}
-
-std::string text(JNIEnv* env, jstring string) {
-    if (string == nullptr) {
-        return std::string();
-    }
-    const char* chars = env->GetStringUTFChars(string, nullptr);
-    std::string result(chars);
-    env->ReleaseStringUTFChars(string, chars);
-    return result;
-}
+using testsupport::handleOf;
+using testsupport::objectOf;
+using testsupport::text;
 
 // Fills the field of column index, named name, by the rule of TestSupport.createRow.
 template <IZelTableColumn::ZelTableColumnType Kind, class Field>

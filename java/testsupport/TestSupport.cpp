@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "Jni.h"
 #include "com_ostrix2_TestSupport.h"
 #include "velqor2.h"
 #include "kwire/Diagnostics.h"
@@ -24,15 +25,9 @@
 
 namespace {
 
-std::string text(JNIEnv* env, jstring string) {
-    if (string == nullptr) {
-        return std::string();
-    }
-    const char* chars = env->GetStringUTFChars(string, nullptr);
-    std::string result(chars);
-    env->ReleaseStringUTFChars(string, chars);
-    return result;
-}
+using testsupport::handleOf;
+using testsupport::objectOf;
+using testsupport::text;
 
 std::mutex g_serversLock;
 std::map<std::string, std::shared_ptr<kwire::ScriptedServer>> g_servers;
@@ -115,7 +110,8 @@ public:
     }
 
     // Status callbacks are made under the lock, as the library makes them.
-    void reportStatus(const std::vector<int>& statuses, const std::string& error) {
+    // Each status, then (with a non-null error) a login failure, to every status listener.
+    void reportStatus(const std::vector<int>& statuses, const char* error) {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
         const std::vector<IZelSessionStatus*> listeners = m_status;
         for (int status : statuses) {
@@ -124,16 +120,8 @@ public:
             }
         }
         for (IZelSessionStatus* listener : listeners) {
-            listener->onLoginFailed(error.c_str());
-        }
-    }
-
-    void reportStatusOnly(const std::vector<int>& statuses) {
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
-        const std::vector<IZelSessionStatus*> listeners = m_status;
-        for (int status : statuses) {
-            for (IZelSessionStatus* listener : listeners) {
-                listener->onSessionStatusChanged(static_cast<IZelSessionStatus::ZelSessionStatus>(status));
+            if (error != nullptr) {
+                listener->onLoginFailed(error);
             }
         }
     }
@@ -224,18 +212,18 @@ JNIEXPORT jstring JNICALL Java_com_ostrix2_TestSupport_firstLogin(JNIEnv* env, j
 }
 
 JNIEXPORT jint JNICALL Java_com_ostrix2_TestSupport_referenceCount(JNIEnv*, jclass, jlong handle) {
-    auto* object = reinterpret_cast<IAddRef*>(static_cast<intptr_t>(handle));
+    auto* object = objectOf<IAddRef>(handle);
     object->addRef();
     return object->release();
 }
 
 JNIEXPORT jlong JNICALL Java_com_ostrix2_TestSupport_createFakeSession(JNIEnv*, jclass) {
-    return static_cast<jlong>(reinterpret_cast<intptr_t>(static_cast<IZelSession*>(new FakeSession())));
+    return handleOf(static_cast<IZelSession*>(new FakeSession()));
 }
 
 JNIEXPORT jint JNICALL Java_com_ostrix2_TestSupport_fakeSessionListeners(JNIEnv*, jclass,
                                                                          jlong session) {
-    auto* fake = static_cast<FakeSession*>(reinterpret_cast<IZelSession*>(static_cast<intptr_t>(session)));
+    auto* fake = static_cast<FakeSession*>(objectOf<IZelSession>(session));
     return fake->listeners();
 }
 
@@ -243,19 +231,19 @@ JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_fakeSessionStatus(JNIEnv* en
                                                                       jlong session,
                                                                       jintArray statuses,
                                                                       jstring error) {
-    auto* fake = static_cast<FakeSession*>(reinterpret_cast<IZelSession*>(static_cast<intptr_t>(session)));
+    auto* fake = static_cast<FakeSession*>(objectOf<IZelSession>(session));
     std::vector<int> values(static_cast<std::size_t>(env->GetArrayLength(statuses)));
     env->GetIntArrayRegion(statuses, 0, static_cast<jsize>(values.size()),
                            reinterpret_cast<jint*>(values.data()));
     const std::string message = text(env, error);
-    std::thread([fake, values, message] { fake->reportStatus(values, message); }).join();
+    std::thread([fake, values, message] { fake->reportStatus(values, message.c_str()); }).join();
 }
 
 JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_fakeSessionResponses(JNIEnv* env, jclass,
                                                                          jlong session,
                                                                          jstring requestID,
                                                                          jstring error) {
-    auto* fake = static_cast<FakeSession*>(reinterpret_cast<IZelSession*>(static_cast<intptr_t>(session)));
+    auto* fake = static_cast<FakeSession*>(objectOf<IZelSession>(session));
     const std::string id = text(env, requestID);
     const std::string message = text(env, error);
     std::thread([fake, id, message] { fake->deliver(id, message); }).join();
@@ -334,11 +322,11 @@ JNIEXPORT jstring JNICALL Java_com_ostrix2_TestSupport_unloadAndLoadBridge(JNIEn
 }
 
 JNIEXPORT jint JNICALL Java_com_ostrix2_TestSupport_addReference(JNIEnv*, jclass, jlong handle) {
-    return reinterpret_cast<IAddRef*>(static_cast<intptr_t>(handle))->addRef();
+    return objectOf<IAddRef>(handle)->addRef();
 }
 
 JNIEXPORT jint JNICALL Java_com_ostrix2_TestSupport_release(JNIEnv*, jclass, jlong handle) {
-    return reinterpret_cast<IAddRef*>(static_cast<intptr_t>(handle))->release();
+    return objectOf<IAddRef>(handle)->release();
 }
 
 JNIEXPORT jstring JNICALL Java_com_ostrix2_TestSupport_settingCalls(JNIEnv* env, jclass) {
@@ -353,11 +341,11 @@ JNIEXPORT jstring JNICALL Java_com_ostrix2_TestSupport_settingCalls(JNIEnv* env,
 JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_fakeSessionStatusHere(JNIEnv* env, jclass,
                                                                           jlong session,
                                                                           jintArray statuses) {
-    auto* fake = static_cast<FakeSession*>(reinterpret_cast<IZelSession*>(static_cast<intptr_t>(session)));
+    auto* fake = static_cast<FakeSession*>(objectOf<IZelSession>(session));
     std::vector<int> values(static_cast<std::size_t>(env->GetArrayLength(statuses)));
     env->GetIntArrayRegion(statuses, 0, static_cast<jsize>(values.size()),
                            reinterpret_cast<jint*>(values.data()));
-    fake->reportStatusOnly(values);
+    fake->reportStatus(values, nullptr);
 }
 
 }  // extern "C"
