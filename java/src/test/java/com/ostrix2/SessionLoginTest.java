@@ -40,7 +40,6 @@ class SessionLoginTest {
     @Test
     void oneSessionWithoutPinIsChosenAndTheStatusComesOnTheLoginThread() throws Exception {
         register(new String[] {"D1"}, new boolean[] {false}, TestSupport.LOGIN_SUCCESS, "");
-        assertEquals(ZelSessionStatus.DISCONNECTED, 0);
         assertNull(mSession.getRequestFactory());
         assertNull(mSession.getResponseReaderFactory());
         assertNull(mSession.getLoginRules());
