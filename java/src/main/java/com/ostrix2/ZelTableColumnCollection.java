@@ -1,0 +1,34 @@
+package com.ostrix2;
+
+/** The ordered columns of one table. Immutable, thread-safe. */
+public class ZelTableColumnCollection extends AZelObject {
+    ZelTableColumnCollection(long handle) {
+        super(handle);
+    }
+
+    public int size() {
+        return sizeNative(handle());
+    }
+
+    /** The column at index (close it), or null outside 0 to size() - 1. */
+    public ZelTableColumn get(int index) {
+        long column = getNative(handle(), index);
+        return column == 0 ? null : new ZelTableColumn(column);
+    }
+
+    /** The column whose id equals id exactly, case included (close it), or null. */
+    public ZelTableColumn find(String id) {
+        long column = findNative(handle(), id);
+        return column == 0 ? null : new ZelTableColumn(column);
+    }
+
+    private static native int sizeNative(long handle);
+
+    private static native long getNative(long handle, int index);
+
+    private static native long findNative(long handle, String id);
+
+    static native String getIDNative(long column);
+
+    static native int getTypeNative(long column);
+}
