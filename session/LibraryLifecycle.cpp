@@ -7,7 +7,9 @@
 
 #include "cppevents/Threading.h"
 #include "schema/ColumnsFactory.h"
+#include "protocol/mox/UpdateInstrumentsParserSpecial.h"
 #include "session/OrderRequestHelper.h"
+#include "session/PreEventResponseListener.h"
 #include "session/SessionCreationHelper.h"
 #include "velqor2/Constants.h"
 #include "velqor2/Library.h"
@@ -35,12 +37,18 @@ void freeNumberLocale() {
     }
 }
 
+// The pre-event listener applies pushed instrument lines with the MOX instrument-update parser.
+void installInstrumentApplier() {
+    PreEventResponseListener::setInstrumentApplier(&UpdateInstrumentsParserSpecial::apply);
+}
+
 // In order. Parts of the library that need process-wide set-up add their step at its place here.
 constexpr LifecycleStep kLoadSteps[] = {
     &SessionCreationHelper::initConnectionManager,
     &initOrderRequest,                         // the order-command parameter rules
     &createNumberLocale,                       // zel2_locale
     &Cpp::Threading::constructProcessData,     // the signal/slot kit's per-process data
+    &installInstrumentApplier,                 // instrument lines of server updates
 };
 
 // In order. Each tear-down clears what it freed, so that nothing is freed twice.

@@ -1,6 +1,9 @@
 #include "tables/TablesManager.h"
 
 #include "cppevents/Threading.h"
+#include "tables/TablesUpdatesApplier.h"
+#include "velqor2/ReaderFactory.h"
+#include "velqor2/Readers.h"
 
 
 TablesManager::TablesManager()
@@ -135,9 +138,29 @@ std::string TablesManager::getAccountCurrency() const { return getText(m_account
 void TablesManager::setBaseUnitSize(const char* size) { setText(m_baseUnitSize, size); }
 std::string TablesManager::getBaseUnitSize() const { return getText(m_baseUnitSize); }
 
-// The rows of a server update are applied by the update readers' code (server table updates),
-// which builds on this entry point; until then an update changes no table.
-void TablesManager::ProcessTablesUpdates(IZelResponse* /*response*/) {}
+// The session is used only for the two short calls, not while the rows are applied (and their
+// listeners run): clearing the session's link waits for the calls in progress.
+void TablesManager::ProcessTablesUpdates(IZelResponse* response) {
+    RefPtr<IZelResponseReaderFactory> factory;
+    if (auto session = m_session.use()) {
+        factory = RefPtr<IZelResponseReaderFactory>::adopt(session->getResponseReaderFactory());
+    }
+    if (!factory) {
+        return;  // not connected: no update is applied
+    }
+    const RefPtr<IZelTablesUpdatesReader> reader =
+        RefPtr<IZelTablesUpdatesReader>::adopt(factory->createTablesUpdatesReader(response));
+    if (!reader) {
+        return;
+    }
+    // A message without a time stamp leaves the server time as it was.
+    if (const double serverTime = reader->getServerTime(); serverTime != 0) {
+        if (auto session = m_session.use()) {
+            session->setServerTime(serverTime);
+        }
+    }
+    TablesUpdatesApplier::apply(*this, reader.get());
+}
 
 void TablesManager::TablesUpdatesListener::onTablesUpdates(IZelResponse* response) {
     if (auto manager = m_manager.use()) {

@@ -7,6 +7,7 @@ class IZelRequest;
 class IZelRequestFactory;
 class IZelResponse;
 class IZelResponseListener;
+class IZelResponseReaderFactory;
 class ITableFiller;
 
 // What the live tables need of the session they belong to: requests for a table refresh, the
@@ -40,6 +41,12 @@ public:
     // What reads refresh replies into the tables (the session's response-reader factory), with
     // a reference added; null unless the session is connected (status 3).
     virtual ITableFiller* getTableFiller() = 0;
+    // The response-reader factory with a reference added while the session is connected (status
+    // 3), else null: server updates are applied to the tables only then. A session without one
+    // (the default) applies no update.
+    virtual IZelResponseReaderFactory* getResponseReaderFactory() { return nullptr; }
+    // Stores the server time of an applied server update (an OLE date, never 0).
+    virtual void setServerTime(double /*serverTime*/) {}
 };
 
 // Reads the rows of a table's refresh reply into the table manager's table, keyed by each row's

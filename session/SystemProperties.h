@@ -1,0 +1,91 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "velqor2/AddRef.h"
+#include "velqor2/Readers.h"
+
+// The server's system properties of one reply: (name, value) pairs in the order they were added,
+// duplicate names kept. Each pair is stored in a node that never moves, so a text handed out
+// stays valid while the reader lives, however many pairs are added after it.
+//
+// Ownership: a plain object owned by one SystemProperties. Not synchronized: written by one
+// thread while it is built; its SystemProperties guards later use.
+class PropertiesResponseReader {
+public:
+    PropertiesResponseReader() = default;
+    PropertiesResponseReader(const PropertiesResponseReader&) = delete;
+    PropertiesResponseReader& operator=(const PropertiesResponseReader&) = delete;
+
+    // Appends a pair of copies; a null text is stored as the empty text.
+    void add(const char* name, const char* value);
+    // The value of the first pair named exactly name (case-sensitive), or null.
+    const char* findProperty(const char* name) const;
+    // The name of pair index, with its value in value; null for both outside 0 to size() - 1.
+    const char* getProperty(int index, const char*& value) const;
+    int size() const noexcept { return static_cast<int>(m_pairs.size()); }
+
+private:
+    std::deque<std::pair<std::string, std::string>> m_pairs;
+};
+
+// Parses the MOX properties reply: a status line, then items "name;value;" (usually one per
+// line). Every user builds it with ';' and '\n'.
+class PropertiesResponseProcessor {
+public:
+    PropertiesResponseProcessor(char fieldSeparator, char lineSeparator) noexcept
+        : m_fieldSeparator(fieldSeparator), m_lineSeparator(lineSeparator) {}
+
+    // A new reader (owned by the caller) with the pairs of text. The first line (the reply's
+    // status) is skipped; on each further line the fields are taken in turn as a name and its
+    // value. A name that ends its line without a value is dropped, and so is a line with no
+    // fields; an empty value is the empty text. Null or a text without a line separator gives
+    // a reader without pairs.
+    PropertiesResponseReader* parse(const char* text) const;
+
+private:
+    char m_fieldSeparator;
+    char m_lineSeparator;
+};
+
+// The public reader over one list of system properties. The trade desk keeps one for the
+// session, filled at login (init) and completed with built-in defaults (add); the response-reader
+// factories hand out others over one properties reply.
+//
+// Texts: findProperty and getProperty return texts that stay valid while this object lives,
+// also across init, which replaces the list but keeps the earlier lists until the object goes
+// (a reconnection refills the properties while application threads still hold texts of the old
+// ones).
+//
+// Threads: any thread; reads share a lock that init and add take exclusively.
+class SystemProperties final : public TThreadSafeAddRefImpl<IZelSystemPropertiesReader> {
+public:
+    // Takes ownership of reader (null: no pairs until init).
+    explicit SystemProperties(PropertiesResponseReader* reader = nullptr);
+    ~SystemProperties() override;
+
+    // --- IZelSystemPropertiesReader
+    const char* findProperty(const char* name) override;
+    // Outside 0 to size() - 1: null, with value null.
+    const char* getProperty(int index, const char*& value) override;
+    int size() override;
+
+    // --- internal
+
+    // Replaces the whole list, pairs appended with add included, by reader (owned from now on;
+    // null leaves no pairs).
+    void init(PropertiesResponseReader* reader);
+    // Appends a pair to the current list (creating an empty list when there is none).
+    void add(const char* name, const char* value);
+
+private:
+    mutable std::shared_mutex m_lock;
+    std::unique_ptr<PropertiesResponseReader> m_reader;
+    // Lists replaced by init, kept so that their texts stay valid.
+    std::vector<std::unique_ptr<PropertiesResponseReader>> m_replaced;
+};

@@ -1,0 +1,165 @@
+#include "tables/TablesUpdatesApplier.h"
+
+#include <string>
+#include <type_traits>
+
+#include "session/RefPtr.h"
+#include "tables/TablesManager.h"
+#include "velqor2/Readers.h"
+
+namespace {
+
+// Takes into row, for every column row marks not valid, the stored row's value and validity (the
+// raw prices with the prices). row is not published yet (only this thread sees it); stored is
+// live and read as such.
+void takeUnsetColumns(OfferRow& row, const OfferRow& stored) {
+    Offer& mine = *row.record();
+    const Offer& theirs = *stored.record();
+    const bool bidUnset = !row.isValid(OfferColumn::Bid);
+    const bool askUnset = !row.isValid(OfferColumn::Ask);
+    Offer::forEachColumn([&](int column, auto field) {
+        if (row.isValid(column)) {
+            return;
+        }
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(mine.*field)>, std::string>) {
+            mine.*field = theirs.*field;
+        } else {
+            mine.*field = velqor2::loadRelaxed(theirs.*field);
+        }
+        row.setValid(column, stored.isValid(column));
+    });
+    if (bidUnset) {
+        mine.RawBid = velqor2::loadRelaxed(theirs.RawBid);
+    }
+    if (askUnset) {
+        mine.RawAsk = velqor2::loadRelaxed(theirs.RawAsk);
+    }
+}
+
+template <class Row>
+bool marksUnsetColumns(const Row&) noexcept {
+    return false;
+}
+bool marksUnsetColumns(const OfferRow& row) noexcept {
+    for (int column = 0; column < OfferColumn::Count; ++column) {
+        if (!row.isValid(column)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Replaces the stored row of key with row, completed from it; the caller's reference on row is
+// adopted when a stored row was found (true), kept otherwise (false).
+template <class Table>
+bool replaceCompleted(Table& table, const char* key, typename Table::Row* row) {
+    typename Table::Row* stored = nullptr;
+    typename Table::RowMap::handle_t handle;
+    if (!table.rows().find_and_lock(key, stored, handle)) {
+        return false;
+    }
+    // The reference find_and_lock added; released after the commit (the map lets its own go).
+    const auto held = RefPtr<typename Table::Row>::adopt(stored);
+    if constexpr (std::is_same_v<typename Table::Row, OfferRow>) {
+        takeUnsetColumns(*row, *stored);
+    }
+    table.rows().commit_locked(handle, row);
+    return true;
+}
+
+// One entry of the reader: row (the caller's reference, given away here) into table.
+template <class Table>
+void applyRow(Table& table, ZelTableUpdateType type, RefPtr<typename Table::Row> row) {
+    row->makeTableRow();
+    const char* key = table.keyOf(row.get());
+    if (key == nullptr || key[0] == '\0') {
+        return;  // no id: nothing to key it by
+    }
+    const bool complete = marksUnsetColumns(*row);
+    // From here on the reference may be the map's: it is given back below only when the row was
+    // not stored. An exception (a listener threw, no memory) leaves it unreleased, so that a
+    // stored row is never released twice.
+    typename Table::Row* given = row.detach();
+    bool stored = false;
+    switch (type) {
+        case Insert:
+            stored = complete && replaceCompleted(table, key, given);
+            if (!stored) {
+                table.rows().insert_or_update(key, given);  // adopts it, new id or known
+                stored = true;
+            }
+            break;
+        case Update:
+            stored = complete ? replaceCompleted(table, key, given) : table.update(given);
+            break;
+        case Delete:
+            table.rows().remove(key);
+            break;
+    }
+    if (!stored) {
+        given->release();
+    }
+}
+
+template <class Table, class RowInterface>
+void applyEntry(Table* (TablesManager::*getTable)() const, RowInterface* (IZelTablesUpdatesReader::*getRow)(int),
+                TablesManager& manager, IZelTablesUpdatesReader& reader, int index, ZelTableUpdateType type) {
+    const RefPtr<Table> table = RefPtr<Table>::adopt((manager.*getTable)());
+    if (!table) {
+        return;
+    }
+    RowInterface* given = (reader.*getRow)(index);
+    auto* row = dynamic_cast<typename Table::Row*>(given);
+    if (row == nullptr) {
+        if (given != nullptr) {
+            given->release();
+        }
+        return;
+    }
+    applyRow(*table, type, RefPtr<typename Table::Row>::adopt(row));
+}
+
+}  // namespace
+
+void TablesUpdatesApplier::apply(TablesManager& manager, IZelTablesUpdatesReader* reader) {
+    if (reader == nullptr) {
+        return;
+    }
+    for (int i = 0; i < reader->size(); ++i) {
+        const int table = reader->getUpdateTable(i);
+        const int type = reader->getUpdateType(i);
+        if (table < 0 || type < Insert || type > Delete) {
+            continue;
+        }
+        const auto kind = static_cast<ZelTableUpdateType>(type);
+        try {
+            switch (table) {
+                case Offers:
+                    applyEntry(&TablesManager::getOffers, &IZelTablesUpdatesReader::getOfferRow, manager, *reader, i, kind);
+                    break;
+                case Accounts:
+                    applyEntry(&TablesManager::getAccounts, &IZelTablesUpdatesReader::getAccountRow, manager, *reader, i,
+                               kind);
+                    break;
+                case Orders:
+                    applyEntry(&TablesManager::getOrders, &IZelTablesUpdatesReader::getOrderRow, manager, *reader, i, kind);
+                    break;
+                case Trades:
+                    applyEntry(&TablesManager::getTrades, &IZelTablesUpdatesReader::getTradeRow, manager, *reader, i, kind);
+                    break;
+                case ClosedTrades:
+                    applyEntry(&TablesManager::getClosedTrades, &IZelTablesUpdatesReader::getClosedTradeRow, manager,
+                               *reader, i, kind);
+                    break;
+                case Messages:
+                    applyEntry(&TablesManager::getMessages, &IZelTablesUpdatesReader::getMessageRow, manager, *reader,
+                               i, kind);
+                    break;
+                default:
+                    break;  // the summary table and unknown numbers receive nothing
+            }
+        } catch (...) {
+            // A listener threw (the change is made) or memory ran out: on to the next row.
+        }
+    }
+}

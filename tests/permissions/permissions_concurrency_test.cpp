@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PermissionsFixtures.h"
+#include "session/PermissionChecker.h"
+
+namespace {
+
+using namespace permissions_test;
+
+// Application threads ask for permissions and read properties while the login's thread refills
+// the properties (a reconnection) and appends the defaults again.
+TEST(PermissionsConcurrency, AnswersWhilePropertiesAreRefilled) {
+    RefPtr<TablesManager> manager = RefPtr<TablesManager>::adopt(new TablesManager());
+    for (int offer = 1; offer <= 20; ++offer) {
+        const std::string id = std::to_string(offer);
+        addInstrument(*manager, {id, "S" + id, offer % 2 ? "88,N" : "88,Y"});
+    }
+    RefPtr<SystemProperties> properties = makeProperties({{"TP_88", "Y"}});
+    RefPtr<PermissionChecker> checker =
+        RefPtr<PermissionChecker>::adopt(new PermissionChecker(manager.get(), properties.get(), 20));
+    checker->init(nullptr);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&, t] {
+            for (int i = 0; !stop.load(); ++i) {
+                const int offer = 1 + (i + t) % 20;
+                const std::string symbol = "S" + std::to_string(offer);
+                const int expected = offer % 2 ? PermissionDisabled : PermissionEnabled;
+                if (checker->canCreateMarketOpenOrder(symbol.c_str()) != expected) {
+                    ++wrong;
+                }
+                checker->canAcceptQuote(nullptr);
+                checker->getBoolPropertyVal(i % 2 ? "OCO_DISABLED" : "X", false);
+                if (const char* value = properties->findProperty("TP_88")) {
+                    if (std::strcmp(value, "Y") != 0) {
+                        ++wrong;
+                    }
+                }
+            }
+        });
+    }
+    for (int round = 0; round < 200; ++round) {
+        properties->init(PropertiesResponseProcessor(';', '\n').parse("0\nTP_88;Y;\nA;1;\n"));
+        checker->setDefPropertiesValues();
+    }
+    stop.store(true);
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_STREQ(properties->findProperty("TP_86"), "Y");
+}
+
+}  // namespace
