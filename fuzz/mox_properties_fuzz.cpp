@@ -1,0 +1,97 @@
+// The MOX properties reply on arbitrary text, and the permission checker and trading settings
+// that read the properties. The first byte chooses the user kind; the rest is the reply. Checks
+// that the pairs are those of an independent reading (status line skipped, the fields of each
+// further line taken two by two) and that every pair is found by its name's first occurrence.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "session/PermissionChecker.h"
+#include "session/SystemProperties.h"
+#include "session/TradingSettingsProvider.h"
+
+namespace {
+
+[[noreturn]] void fail() { std::abort(); }
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+Pairs expectedPairs(const std::string& text) {
+    Pairs pairs;
+    const std::size_t first = text.find('\n');
+    if (first == std::string::npos) {
+        return pairs;
+    }
+    std::size_t start = first + 1;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(start, end - start);
+        std::vector<std::string> fields;
+        std::size_t from = 0;
+        while (from < line.size()) {
+            std::size_t sep = line.find(';', from);
+            if (sep == std::string::npos) {
+                sep = line.size();
+            }
+            fields.push_back(line.substr(from, sep - from));
+            from = sep + 1;
+        }
+        for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
+            pairs.emplace_back(fields[i], fields[i + 1]);
+        }
+        start = end + 1;
+    }
+    return pairs;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    static const UserKind kinds[] = {20, 22, 24, 0};
+    const UserKind kind = kinds[data[0] % 4];
+    std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    text.resize(std::strlen(text.c_str()));  // the reply ends at its first NUL
+
+    PropertiesResponseReader* reader = PropertiesResponseProcessor(';', '\n').parse(text.c_str());
+    const Pairs expected = expectedPairs(text);
+    if (reader->size() != static_cast<int>(expected.size())) {
+        fail();
+    }
+    for (int i = 0; i < reader->size(); ++i) {
+        const char* value = nullptr;
+        const char* name = reader->getProperty(i, value);
+        const auto& pair = expected[static_cast<std::size_t>(i)];
+        if (name == nullptr || value == nullptr || pair.first != name || pair.second != value) {
+            fail();
+        }
+        const char* found = reader->findProperty(name);
+        if (found == nullptr) {
+            fail();
+        }
+    }
+
+    RefPtr<SystemProperties> properties =
+        RefPtr<SystemProperties>::adopt(new SystemProperties(reader));
+    RefPtr<PermissionChecker> checker =
+        RefPtr<PermissionChecker>::adopt(new PermissionChecker(nullptr, properties.get(), kind));
+    checker->init(nullptr);
+    checker->canCreateMarketOpenOrder(nullptr);
+    checker->canCreateNetStopLimitOrder(nullptr);
+    checker->canUseDynamicTrailingForStop();
+    checker->isReportUrlAllowed();
+    RefPtr<TradingSettingsProvider> settings = RefPtr<TradingSettingsProvider>::adopt(
+        new TradingSettingsProvider(nullptr, properties.get(), kind));
+    settings->init();
+    settings->getMinTrailingStepForStop();
+    return 0;
+}
