@@ -84,8 +84,10 @@ bool keepsTables(ZelTableManagerMode mode) { return mode == TablesOnly || mode =
 TradeDeskInitializer::TradeDeskInitializer(IProtocolProvider* provider) : m_provider(provider) {}
 
 TradeDeskInitializer::~TradeDeskInitializer() {
-    // The init message listener may still hold the response listener: cut its link here, so no
-    // later answer reaches this object.
+    // A logout may end the login while the login thread is still sending the initial requests:
+    // wait for the send loop. The init message listener may still hold the response listener:
+    // cut its link here, so no later answer reaches this object.
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_listener) {
         m_listener->detach();
         m_listener.reset();

@@ -164,18 +164,11 @@ CZelSession::CZelSession()
 }
 
 CZelSession::~CZelSession() {
-    // A desk still being built from requests goes before the communicator it is subscribed on.
-    {
-        std::unique_ptr<TradeDeskInitializer> initializer;
-        {
-            std::lock_guard<std::mutex> lock(m_login->lock);
-            initializer = std::move(m_login->initializer);
-        }
-    }
     m_communicator->unsubscribeResponse(m_serverTimeListener);
     m_serverTimeListener->detach();
     m_serverTimeListener->release();
-    // Destroying the communicator closes the connection, which calls onSessionClosed.
+    // Destroying the communicator waits for a login in progress and closes the connection, which
+    // calls onSessionClosed (and so deletes a desk initializer still waiting for answers).
     delete m_communicator;
     delete m_login;
     m_timeConverter->release();
@@ -488,6 +481,8 @@ int CZelSession::onReconnected(IUserSession* tradeSession) {
     }
     TradeDeskInitializer initializer(protocol);
     initializer.reinitFromSession(tradeSession, m_tableManagerMode.load(), desk.get());
+    // The refilled properties replace the defaults the permission checker had added to them.
+    RefPtr<PermissionChecker>::adopt(desk->getPermissionChecker())->setDefPropertiesValues();
     // The server may have sent another unchanged-field marker.
     m_communicator->setNothingFieldValue(protocol->getNothingFieldValue());
     return 0;
