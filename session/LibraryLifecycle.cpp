@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "cppevents/Threading.h"
-#include "schema/ColumnsFactory.h"
 #include "protocol/mox/UpdateInstrumentsParserSpecial.h"
+#include "schema/ColumnsFactory.h"
 #include "session/OrderRequestHelper.h"
 #include "session/PreEventResponseListener.h"
 #include "session/SessionCreationHelper.h"

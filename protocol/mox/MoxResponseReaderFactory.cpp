@@ -2,10 +2,18 @@
 
 #include <memory>
 
+#include "protocol/mox/ACommandResponseProcessor.h"
 #include "protocol/mox/AccountPropertiessParser.h"
+#include "protocol/mox/LastOrderUpdatesParser.h"
+#include "protocol/mox/MarketRateParser.h"
 #include "protocol/mox/MoxMessageProcessor.h"
 #include "protocol/mox/ResultSetTokenizer.h"
 #include "protocol/mox/TableParsers.h"
+#include "session/CommandResponseReader.h"
+#include "session/LastOrderUpdateResponseReader.h"
+#include "session/MarketDataSnapshotResponse.h"
+#include "session/MarketDataSnapshotResponseReader.h"
+#include "session/OrderResponseReader.h"
 #include "session/Response.h"
 #include "session/TGenericTableResponseReader.h"
 #include "session/TablesUpdatesReader.h"
@@ -32,6 +40,19 @@ Reader* readTable(IZelResponse* response, Make make) {
     auto reader = RefPtr<Reader>::adopt(new Reader());
     auto parser = make(reader->sink());
     walk(text, parser);
+    return reader.detach();
+}
+
+// A new reader of the response's outcome, filled by the processor make(reader) builds.
+template <class Reader, class Make>
+Reader* readOutcome(IZelResponse* response, Make make) {
+    const Response* text = textOf(response);
+    if (text == nullptr) {
+        return nullptr;
+    }
+    auto reader = RefPtr<Reader>::adopt(new Reader());
+    auto processor = make(reader.get());
+    walk(text, processor);
     return reader.detach();
 }
 
@@ -74,8 +95,34 @@ IZelTablesUpdatesReader* MoxResponseReaderFactory::createTablesUpdatesReader(IZe
 }
 
 IZelMarketDataSnapshotResponseReader* MoxResponseReaderFactory::createMarketDataSnapshotReader(
-    IZelResponse*) {
-    return nullptr;
+    IZelResponse* response) {
+    auto* history = dynamic_cast<MarketDataSnapshotResponse*>(response);
+    if (history == nullptr) {
+        return nullptr;
+    }
+    double bidAdjustment = 0;
+    double askAdjustment = 0;
+    if (const RefPtr<TablesManager> manager = RefPtr<TablesManager>::adopt(getTableManager())) {
+        const RefPtr<InstrumentsTable> instruments = RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
+        if (const InstrumentsTable::InstrumentPtr instrument =
+                instruments ? instruments->findByInstrument(history->getInstrument()) : nullptr) {
+            bidAdjustment = instrument->SellAdj;
+            askAdjustment = instrument->BuyAdj;
+        }
+    }
+    auto reader = RefPtr<MarketDataSnapshotResponseReader>::adopt(
+        new MarketDataSnapshotResponseReader(bidAdjustment, askAdjustment, history->getPeriod()));
+    {
+        MarketRateParser parser(reader.get());
+        walk(history, parser);
+    }
+    reader->setLastBarTime(history->getLastBarTime());
+    reader->setLastBarVolume(history->getLastBarVolume());
+    // Servers may send the newest bar first: the reader gives them oldest first.
+    if (reader->size() > 1 && reader->getDate(0) > reader->getDate(reader->size() - 1)) {
+        reader->reverse();
+    }
+    return reader.detach();
 }
 
 IZelOffersTableResponseReader* MoxResponseReaderFactory::createOffersTableReader(IZelResponse* response) {
@@ -140,18 +187,24 @@ IZelMessagesTableResponseReader* MoxResponseReaderFactory::createMessagesTableRe
         response, [](auto* sink) { return MessagesParser(sink, nullptr, NoTables); });
 }
 
-IZelOrderResponseReader* MoxResponseReaderFactory::createOrderResponseReader(IZelResponse*) { return nullptr; }
+IZelOrderResponseReader* MoxResponseReaderFactory::createOrderResponseReader(IZelResponse* response) {
+    return readOutcome<OrderResponseReader>(
+        response, [](OrderResponseReader* reader) { return OrderResponseProcessor(reader); });
+}
 
 IZelLastOrderUpdateResponseReader* MoxResponseReaderFactory::createLastOrderUpdateResponseReader(
-    IZelResponse*) {
-    return nullptr;
+    IZelResponse* response) {
+    return readOutcome<LastOrderUpdateResponseReader>(
+        response, [](LastOrderUpdateResponseReader* reader) { return LastOrderUpdatesParser(reader); });
 }
 
-IZelCommandResponseReader* MoxResponseReaderFactory::createCommandResponseReader(IZelResponse*) {
-    return nullptr;
+IZelCommandResponseReader* MoxResponseReaderFactory::createCommandResponseReader(IZelResponse* response) {
+    return readOutcome<CommandResponseReader>(
+        response, [](CommandResponseReader* reader) { return CommandResponseProcessor(reader); });
 }
 
-// The system-properties reader is built with the system properties.
+// The system properties are read by their own class, which the protocol provider builds; this
+// factory offers no reader of them yet.
 IZelSystemPropertiesReader* MoxResponseReaderFactory::createSystemPropertiesReader(IZelResponse*) {
     return nullptr;
 }

@@ -58,8 +58,8 @@ bool UpdateInstrumentsParserSpecial::onNextField(int line, int field, const char
 }
 
 void UpdateInstrumentsParserSpecial::finishLine(int, std::unique_ptr<Instrument> record) {
-    if (!m_instrumentLine || !m_instruments) {
-        return;
+    if (!m_instrumentLine || !m_instruments || record->OfferID.empty()) {
+        return;  // not an instrument line, or an instrument without an id to file it under
     }
     if (m_updateType == Update &&
         (!m_stored || m_stored->OfferID != record->OfferID || m_stored->PriceStream != record->PriceStream)) {

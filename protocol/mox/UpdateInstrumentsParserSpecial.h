@@ -18,7 +18,7 @@
 // field as the marker, or a delete that carries only the id, loses no instrument data. A line of
 // type U is stored only when the instrument is known with the same PriceStream; a line of type I
 // or D, or without a known type, is stored in any case (the table inserts an unknown offer id and
-// replaces a known one; it has no removal).
+// replaces a known one; it has no removal). A line without an OfferID stores nothing.
 //
 //     UpdateInstrumentsParserSpecial parser(instruments, marker);
 //     CResultSetTokenizer(PreEventResponseListener::findInstrumentLines(text)).tokenize(&parser);
