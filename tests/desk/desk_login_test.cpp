@@ -199,3 +199,36 @@ TEST_F(DeskLogin, AServerOfAnotherProtocolFailsTheLoginClearly) {
     session->login("trader", "secret", url.c_str(), "Demo");
     EXPECT_TRUE(listener.waitForLast("status 3"));
 }
+
+TEST_F(DeskLogin, PushedUpdatesReachTheLiveTablesOnceConnected) {
+    answerWith(allInitialMessages());
+    static_cast<CZelSession*>(session)->useTableManager(TablesOnly);
+    session->login("trader", "secret", url.c_str(), "Demo");
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+    auto connection = server->waitForConnection(0);
+    ASSERT_NE(connection, nullptr);
+
+    // A pushed offer line replaces the row; its instrument still comes from the instruments.
+    const std::string update = "H;01022012101600;\nOFFER;U;" +
+                               desk_test::line({{0, "1"}, {4, "01022012101600"}, {5, "1.3001"},
+                                                {6, "1.3003"}},
+                                               18) +
+                               "\n";
+    connection->push(*wire::push(update));
+    connection->waitDelivered();
+
+    IZelTableManager* manager = static_cast<CZelSession*>(session)->getTableManager();
+    ASSERT_NE(manager, nullptr);
+    auto* offers = static_cast<IZelOffersTable*>(manager->getTable(Offers));
+    ASSERT_NE(offers, nullptr);
+    IZelOfferTableRow* offer = nullptr;
+    ASSERT_TRUE(offers->findRow("1", offer));
+    EXPECT_DOUBLE_EQ(offer->getBid(), 1.3001);
+    EXPECT_DOUBLE_EQ(offer->getAsk(), 1.3003);
+    EXPECT_STREQ(offer->getInstrument(), "EUR/USD");
+    offer->release();
+    offers->release();
+    manager->release();
+    // 2 January 2012 10:16:00, the update's time stamp.
+    EXPECT_NEAR(session->getServerTime(), 40910.0 + (10.0 * 60 + 16) / 1440.0, 1e-6);
+}
