@@ -103,7 +103,6 @@ TEST_F(DeskLogin, InitialMessagesWithTheLoginBuildTheDeskAndConnect) {
     IZelTradingSettingsProvider* settings = rules->getTradingSettingsProvider();
     ASSERT_NE(settings, nullptr);
     settings->release();
-    rules->release();
 
     // Requests can be built and sent; the server's zone came with the properties.
     IZelRequestFactory* requests = session->getRequestFactory();
@@ -111,6 +110,13 @@ TEST_F(DeskLogin, InitialMessagesWithTheLoginBuildTheDeskAndConnect) {
     requests->release();
     IZelResponseReaderFactory* readers = session->getResponseReaderFactory();
     ASSERT_NE(readers, nullptr);
+    IZelResponse* propertiesReply = rules->getSystemPropertiesResponse();
+    ASSERT_NE(propertiesReply, nullptr);
+    IZelSystemPropertiesReader* properties = readers->createSystemPropertiesReader(propertiesReply);
+    ASSERT_NE(properties, nullptr);
+    EXPECT_STREQ(properties->findProperty("BASE_CRNCY"), "USD");
+    properties->release();
+    propertiesReply->release();
     readers->release();
     IZelTimeConverter* converter = session->getTimeConverter();
     // 2 January 2012 15:00 UTC is 10:00 in New York (winter time).
@@ -118,6 +124,7 @@ TEST_F(DeskLogin, InitialMessagesWithTheLoginBuildTheDeskAndConnect) {
     EXPECT_NEAR(converter->convert(utc, IZelTimeConverter::UTC, IZelTimeConverter::Server),
                 40910.0 + 10.0 / 24.0, 1e-9);
     converter->release();
+    rules->release();
 
     session->logout();
     ASSERT_TRUE(listener.waitForLast("status 0"));
