@@ -51,6 +51,9 @@ VELQOR_COLUMN_NUMBERS(OrderColumn, VELQOR_ORDER_SERVER_COLUMNS, VELQOR_ORDER_CAL
 struct Order {
     VELQOR_ORDER_SERVER_COLUMNS(VELQOR_RECORD_FIELD)
     VELQOR_ORDER_CALCULATED_COLUMNS(VELQOR_RECORD_FIELD)
+    // Not a column (no change flag): the market price a trailing order last followed, 0 until
+    // the order calculation first sees it.
+    double TrailAnchor = 0;
     VELQOR_TABLE_RECORD_MEMBERS(Order, OrderColumn, VELQOR_ORDER_SERVER_COLUMNS,
                                 VELQOR_ORDER_CALCULATED_COLUMNS)
 };

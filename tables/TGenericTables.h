@@ -19,6 +19,7 @@
 #include "tables/RowMapTraits.h"
 #include "tables/SummariesRow.h"
 #include "tables/TradeRow.h"
+#include "tables/calc/TableCalculators.h"
 #include "velqor2/Listeners.h"
 #include "velqor2/Tables.h"
 
@@ -79,27 +80,29 @@ public:
     static constexpr ZelTable kTable = N;
 
     // Stands between the row map and the application's listeners: one per table, created and
-    // owned by it. Its handlers run inside the map's events (the row's cell locked).
+    // owned by it. Its handlers run inside the map's events (the row's cell locked) and hand each
+    // change to the table's calculator (tables/calc/TableCalculators.h), which works out the
+    // calculated fields that depend on it, keeps the rows' triggers connected, and then fires the
+    // receiver's events to the listeners (a replaced row only when it differs from the old one).
     class InternalEventsReceiver {
     public:
-        explicit InternalEventsReceiver(TGenericTables* table) noexcept : owner(table) {}
+        explicit InternalEventsReceiver(TGenericTables* table) noexcept
+            : owner(table), calculator(table, velqor2::ReceiverEvents{added, changed, deleted}) {}
 
-        void onAdded(const char* id, IZelRow* row) { added.fire(id, row); }
+        void onAdded(const char* id, IZelRow* row) { calculator.onAdded(id, static_cast<Row*>(row)); }
         void onChanged(const char* id, IZelRow* newRow, IZelRow* oldRow) {
-            if constexpr (N != Summary) {
-                // Listeners see a replaced row only when it differs; the comparison leaves the
-                // new row's change flags set for the columns that changed.
-                if (static_cast<Row*>(newRow)->compareRows(static_cast<Row*>(oldRow))) {
-                    changed.fire(id, newRow);
-                }
-            }
+            calculator.onChanged(id, static_cast<Row*>(newRow), static_cast<Row*>(oldRow));
         }
-        void onDeleted(const char* id, IZelRow* row) { deleted.fire(id, row); }
+        void onDeleted(const char* id, IZelRow* row) {
+            calculator.onDeleted(id, static_cast<Row*>(row));
+        }
 
         TGenericTables* const owner;  // no reference: the table owns the receiver
         Cpp::Event<const char*, IZelRow*> added;
         Cpp::Event<const char*, IZelRow*> changed;
         Cpp::Event<const char*, IZelRow*> deleted;
+        // After the events it fires.
+        typename velqor2::CalculatorOf<N>::type calculator;
     };
 
     class ResponseListener;

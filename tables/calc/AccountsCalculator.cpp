@@ -1,0 +1,75 @@
+#include "tables/calc/AccountsCalculator.h"
+
+#include "tables/TablesManager.h"
+#include "tables/calc/CalcRules.h"
+#include "tables/calc/RowTriggers.h"
+
+namespace velqor2 {
+
+using calc::read;
+using calc::write;
+
+void AccountsCalculator::onAdded(const char* id, AccountRow* row) {
+    // A table detached from its manager (or made without one) has no calculated fields.
+    if (!m_table->isDetached()) {
+        CalculateAccountsFields(false, 0, 0, row);
+        connectRow(row);
+    }
+    m_events.added.fire(id, row);
+}
+
+void AccountsCalculator::onChanged(const char* id, AccountRow* newRow, AccountRow* oldRow) {
+    const bool attached = !m_table->isDetached();
+    if (attached) {
+        storeRelaxed(newRow->record()->GrossPL, read(oldRow->record()->GrossPL));
+        CalculateAccountsFields(false, 0, 0, newRow);
+    }
+    disconnectRow(oldRow);
+    const bool differs = newRow->compareRows(oldRow);
+    if (attached) {
+        connectRow(newRow);
+    }
+    if (differs) {
+        m_events.changed.fire(id, newRow);
+    }
+}
+
+void AccountsCalculator::onDeleted(const char* id, AccountRow* row) {
+    disconnectRow(row);
+    m_events.deleted.fire(id, row);
+}
+
+void AccountsCalculator::CalculateAccountsFields(bool fire, double oldGross, double newGross,
+                                                 AccountRow* account) {
+    if (account == nullptr) {
+        return;
+    }
+    Account& record = *account->record();
+    double gross = read(record.GrossPL);
+    if (!(gross == 0)) {
+        gross -= oldGross;
+    }
+    gross += newGross;
+    write(record.GrossPL, gross, record.Changes, AccountColumn::GrossPL);
+    const double equity = gross + read(record.Balance);
+    write(record.Equity, equity, record.Changes, AccountColumn::Equity);
+    write(record.UsableMargin, equity - read(record.UsedMargin), record.Changes,
+          AccountColumn::UsableMargin);
+    write(record.DayPL, equity - read(record.M2MEquity) - read(record.NonTradeEquity),
+          record.Changes, AccountColumn::DayPL);
+    if (fire) {
+        m_events.changed.fire(record.AccountID.c_str(), account);
+    }
+}
+
+void AccountsCalculator::connectRow(AccountRow* row) {
+    calc::connectTriggers(m_table->rows().scope, row, this,
+                          &AccountsCalculator::CalculateAccountsFields);
+}
+
+void AccountsCalculator::disconnectRow(AccountRow* row) {
+    calc::disconnectTriggers(m_table->rows().scope, row, this,
+                             &AccountsCalculator::CalculateAccountsFields);
+}
+
+}  // namespace velqor2

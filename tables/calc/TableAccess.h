@@ -1,0 +1,74 @@
+#pragma once
+
+// Lock-free reads of the live tables for the calculated fields: one row by id, and a walk over
+// every row. Both hand out rows with a reference of their own, released by the holder.
+
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "session/RefPtr.h"
+#include "tables/TGenericTables.h"
+
+namespace velqor2::calc {
+
+// The row of table with that id; empty for a null table, an unknown id, or without memory.
+template <class Table>
+RefPtr<typename Table::Row> findIn(Table* table, const char* id) noexcept {
+    using Row = typename Table::Row;
+    if (table == nullptr || id == nullptr) {
+        return RefPtr<Row>();
+    }
+    Row* row = nullptr;
+    try {
+        if (!table->rows().find(id, row)) {
+            return RefPtr<Row>();
+        }
+    } catch (const std::bad_alloc&) {
+        return RefPtr<Row>();
+    }
+    return RefPtr<Row>::adopt(row);
+}
+
+template <class Table>
+RefPtr<typename Table::Row> findIn(const RefPtr<Table>& table, const char* id) noexcept {
+    return findIn(table.get(), id);
+}
+
+// Calls visit(row) for every row of table in iteration order (nothing for a null table); a visit
+// that returns a bool ends the walk by returning false. Rows that change meanwhile may be missed
+// or met twice, as the map's walk allows.
+template <class Table, class Visit>
+void forEachIn(Table* table, Visit&& visit) {
+    using Row = typename Table::Row;
+    if (table == nullptr) {
+        return;
+    }
+    rl::iterator_t it;
+    const char* key = nullptr;
+    Row* row = nullptr;
+    for (;;) {
+        try {
+            if (!table->rows().get_next_row(key, row, it)) {
+                return;
+            }
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        RefPtr<Row> held = RefPtr<Row>::adopt(row);
+        if constexpr (std::is_same_v<decltype(visit(held.get())), bool>) {
+            if (!visit(held.get())) {
+                return;
+            }
+        } else {
+            visit(held.get());
+        }
+    }
+}
+
+template <class Table, class Visit>
+void forEachIn(const RefPtr<Table>& table, Visit&& visit) {
+    forEachIn(table.get(), std::forward<Visit>(visit));
+}
+
+}  // namespace velqor2::calc

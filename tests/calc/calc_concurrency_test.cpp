@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CalcTestSupport.h"
+
+// Prices move on one thread, recalculating trades, their account and their summary rows in
+// place, while application threads read those rows through the public table interfaces. What
+// would be a data race or a read of a released row shows under the sanitizers; the totals are
+// checked once the threads have joined.
+
+namespace {
+
+using calc_test::LiveTables;
+
+TEST(CalculatedFieldsConcurrency, PricesUpdateWhileOtherThreadsReadTheRows) {
+    constexpr int kTrades = 200;
+    constexpr int kTicks = 1500;
+    constexpr int kReaders = 3;
+    LiveTables t;
+    t.account("A1", 100000);
+    t.eurUsdMarket();
+    for (int i = 0; i < kTrades; ++i) {
+        t.trade("T" + std::to_string(i), "1", i % 2 ? "B" : "S", 1000 * (1 + i % 5),
+                i % 2 ? 1.0 : 1.2);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<long> reads{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r) {
+        readers.emplace_back([&] {
+            auto trades = RefPtr<IZelTradesTable>::adopt(
+                static_cast<IZelTradesTable*>(t.manager->getTable(Trades)));
+            auto accounts = RefPtr<IZelAccountsTable>::adopt(
+                static_cast<IZelAccountsTable*>(t.manager->getTable(Accounts)));
+            auto summary = RefPtr<IZelSummaryTable>::adopt(
+                static_cast<IZelSummaryTable*>(t.manager->getTable(Summary)));
+            double sink = 0;
+            while (!done.load(std::memory_order_acquire)) {
+                IZelTableIterator it;
+                IZelTradeTableRow* row = nullptr;
+                while (trades->getNextRow(it, row)) {
+                    sink += row->getGrossPL() + row->getPL() + row->getClose();
+                    // A cell read through its pointer, as the library reads it (relaxed).
+                    sink += velqor2::loadRelaxed(
+                        *static_cast<const double*>(row->getCell(TradeColumn::GrossPL)));
+                    sink += row->isCellChanged(TradeColumn::PL) ? 1 : 0;
+                    row->release();
+                    reads.fetch_add(1, std::memory_order_relaxed);
+                }
+                IZelAccountTableRow* account = nullptr;
+                if (accounts->findRow("A1", account)) {
+                    sink += account->getEquity() + account->getUsableMargin();
+                    account->release();
+                }
+                if (IZelSummaryTableRow* totals = summary->getRow(0)) {
+                    sink += totals->getBuyNetPL() + totals->getSellNetPL() + totals->getNetPL();
+                    totals->release();
+                }
+            }
+            EXPECT_FALSE(std::isnan(sink));
+        });
+    }
+    for (int i = 0; i < kTicks; ++i) {
+        const double bid = 1.1 + 0.0001 * (i % 50);
+        t.tick("1", bid, bid + 0.0002);
+    }
+    done.store(true, std::memory_order_release);
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_GT(reads.load(), 0);
+    double total = 0, buys = 0, sells = 0;
+    for (int i = 0; i < kTrades; ++i) {
+        const double gross = t.find(t.trades, ("T" + std::to_string(i)).c_str())->record()->GrossPL;
+        total += gross;
+        (i % 2 ? buys : sells) += gross;
+    }
+    const Summaries& s = *t.find(t.summary, "1")->record();
+    EXPECT_NEAR(t.find(t.accounts, "A1")->record()->GrossPL, total, 1e-6);
+    EXPECT_NEAR(s.BuyNetPL, buys, 1e-6);
+    EXPECT_NEAR(s.SellNetPL, sells, 1e-6);
+}
+
+}  // namespace

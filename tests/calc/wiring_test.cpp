@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CalcTestSupport.h"
+
+// How row events reach the calculations and the listeners: what a listener sees and in which
+// order, and that the per-row triggers follow the rows.
+
+namespace {
+
+using calc_test::LiveTables;
+using calc_test::RecordingListener;
+using Spec = LiveTables::OrderSpec;
+
+// Account A1 and the EUR/USD market of the test tables.
+struct Wiring : ::testing::Test {
+    void SetUp() override {
+        t.account("A1", 1000);
+        t.eurUsdMarket();
+    }
+    // Connections in a table's scope (the receiver's, the listeners' and the per-row ones).
+    template <class Table>
+    static std::size_t scoped(const RefPtr<Table>& table) {
+        return table->rows().scope.scopedConnectionCount();
+    }
+    std::size_t instrumentConnections() {
+        return t.instruments->getEventRefChanged("1").get()->connectionCount();
+    }
+    LiveTables t;
+    std::vector<std::string> log;
+};
+
+TEST_F(Wiring, AnAddedTradeReachesTheListenerWithItsProfitWorkedOut) {
+    struct Checking final : TThreadSafeAddRefImpl<IZelTableListener> {
+        void onAdded(const char*, IZelRow* row) override {
+            auto* trade = static_cast<IZelTradeTableRow*>(row);
+            close = trade->getClose();
+            pl = trade->getPL();
+            gross = trade->getGrossPL();
+        }
+        void onChanged(const char*, IZelRow*) override {}
+        void onDeleted(const char*, IZelRow*) override {}
+        void onStatusChanged(ZelTableStatus) override {}
+        void onEachRow(const char*, IZelRow*) override {}
+        double close = 0, pl = 0, gross = 0;
+    };
+    auto listener = RefPtr<Checking>::adopt(new Checking());
+    t.trades->subscribeUpdate(Insert, listener.get());
+    t.trade("T1", "1", "B", 10000, 1.0990);
+    EXPECT_EQ(listener->close, 1.1);
+    EXPECT_NEAR(listener->pl, 10, 1e-9);
+    EXPECT_NEAR(listener->gross, 10, 1e-9);
+    t.trades->unsubscribeUpdate(Insert, listener.get());
+}
+
+TEST_F(Wiring, APriceTickRecalculatesTradesAccountsAndSummaryBeforeTheOfferIsAnnounced) {
+    t.trade("T1", "1", "B", 10000, 1.0990);
+    t.order(Spec{.id = "O1", .type = "S", .side = "S", .rate = 1.09, .tradeID = "T1"});
+    t.listen(log);
+    t.tick("1", 1.101, 1.1012);
+    EXPECT_EQ(log, (std::vector<std::string>{"accounts changed A1", "summary changed 1",
+                                             "trades changed T1", "offers changed 1"}));
+    EXPECT_NEAR(t.find(t.trades, "T1")->record()->GrossPL, 20, 1e-9);
+    // An offer whose pip cost cannot be worked out sets nothing off.
+    log.clear();
+    t.manager->setAccountCurrency("JPY");
+    t.tick("1", 1.102, 1.1022);
+    EXPECT_EQ(log, std::vector<std::string>{"offers changed 1"});
+}
+
+TEST_F(Wiring, AReplacedTradeKeepsItsFiguresAndOnlyTheNewRowFollowsTheInstrument) {
+    auto old = t.trade("T1", "1", "B", 10000, 1.0990);
+    t.tick("1", 1.101, 1.1012);
+    ASSERT_NEAR(old->record()->GrossPL, 20, 1e-9);
+    const std::size_t connections = instrumentConnections();
+    t.listen(log);
+    // The server changes the trade's amount (calculated columns arrive as 0).
+    auto fresh = t.replace(t.trades, "T1", [](Trade& trade) { trade.Amount = 5000; });
+    EXPECT_EQ(instrumentConnections(), connections);
+    EXPECT_NEAR(fresh->record()->GrossPL, 10, 1e-9);
+    EXPECT_NEAR(fresh->record()->PL, 20, 1e-9);
+    EXPECT_EQ(fresh->record()->Close, 1.101);
+    EXPECT_NEAR(t.find(t.accounts, "A1")->record()->GrossPL, 10, 1e-9);
+    EXPECT_EQ(t.find(t.summary, "1")->record()->BuyAmountK, 5);
+    EXPECT_EQ(log, (std::vector<std::string>{"accounts changed A1", "summary changed 1",
+                                             "trades changed T1"}));
+    log.clear();
+    t.tick("1", 1.1005, 1.1007);
+    EXPECT_NEAR(fresh->record()->GrossPL, 7.5, 1e-9);
+    EXPECT_NEAR(old->record()->GrossPL, 20, 1e-9);  // the old row receives nothing
+    EXPECT_EQ(old->record()->Close, 1.101);
+    EXPECT_NEAR(t.find(t.accounts, "A1")->record()->GrossPL, 7.5, 1e-9);
+}
+
+TEST_F(Wiring, ATradeMovedToAnotherOfferLeavesTheFirstOffersSummary) {
+    t.instrument("2", "EUR/JPY");
+    t.trade("T1", "1", "B", 10000, 1.0990);
+    t.tick("1", 1.101, 1.1012);
+    t.replace(t.trades, "T1", [](Trade& trade) { trade.OfferID = "2"; });
+    EXPECT_FALSE(t.find(t.summary, "1"));
+    EXPECT_TRUE(t.find(t.summary, "2"));
+    EXPECT_NEAR(t.find(t.accounts, "A1")->record()->GrossPL, 0, 1e-9);
+    EXPECT_EQ(instrumentConnections(), 0u);
+}
+
+TEST_F(Wiring, RowsLeavingTheTablesTakeTheirConnectionsWithThem) {
+    const std::size_t orders = scoped(t.orders);
+    const std::size_t trades = scoped(t.trades);
+    const std::size_t accounts = scoped(t.accounts);
+    const std::size_t summary = scoped(t.summary);
+    t.trade("T1", "1", "B", 10000, 1.0990);
+    t.order(Spec{.id = "O1", .type = "S", .rate = 1.09, .tradeID = "T1"});
+    t.account("A2");
+    EXPECT_EQ(scoped(t.trades), trades + 2);   // calculate event and instrument
+    EXPECT_EQ(scoped(t.orders), orders + 2);
+    EXPECT_EQ(scoped(t.accounts), accounts + 1);
+    EXPECT_EQ(scoped(t.summary), summary + 1);
+    EXPECT_EQ(instrumentConnections(), 2u);
+    t.replace(t.orders, "O1", [](Order& o) { o.Rate = 1.08; });
+    t.replace(t.accounts, "A2", [](Account& a) { a.Balance = 5; });
+    EXPECT_EQ(scoped(t.orders), orders + 2);
+    EXPECT_EQ(scoped(t.accounts), accounts + 1);
+    EXPECT_EQ(t.find(t.trades, "T1")->record()->Stop, 1.08);  // relinked by the new row
+    t.orders->rows().remove("O1");
+    t.trades->rows().remove("T1");
+    t.accounts->rows().remove("A2");
+    EXPECT_EQ(scoped(t.orders), orders);
+    EXPECT_EQ(scoped(t.trades), trades);
+    EXPECT_EQ(scoped(t.accounts), accounts);
+    EXPECT_EQ(scoped(t.summary), summary);
+    EXPECT_EQ(instrumentConnections(), 0u);
+}
+
+TEST_F(Wiring, AnOrderWithoutAnInstrumentIsAddedChangedAndDeletedUnconnected) {
+    t.listen(log);
+    const std::size_t orders = scoped(t.orders);
+    t.order(Spec{.id = "O1", .type = "S", .rate = 1.09, .offerID = "77"});
+    EXPECT_EQ(scoped(t.orders), orders + 1);  // its calculate event only
+    t.replace(t.orders, "O1", [](Order& o) { o.Rate = 1.08; });
+    t.orders->rows().remove("O1");
+    EXPECT_EQ(scoped(t.orders), orders);
+    EXPECT_EQ(log, (std::vector<std::string>{"orders added O1", "orders changed O1",
+                                             "orders deleted O1"}));
+}
+
+TEST_F(Wiring, AReplacedClosedTradeIsAnnouncedOnlyWhenItDiffers) {
+    t.listen(log);
+    auto put = [&](double closeRate) {
+        return t.put(t.closedTrades, [&](ClosedTrade& c) {
+            c.TradeID = "C1";
+            c.CloseRate = closeRate;
+        });
+    };
+    put(1.5);
+    put(1.5);
+    auto changed = put(1.6);
+    EXPECT_TRUE(changed->isCellChanged(17));
+    EXPECT_EQ(log, (std::vector<std::string>{"closed added C1", "closed changed C1"}));
+}
+
+TEST_F(Wiring, ADetachedTableCalculatesNothingAndStillTellsItsListeners) {
+    auto trades = RefPtr<TradesTable>::adopt(new TradesTable(nullptr));
+    RecordingListener listener;
+    trades->subscribeUpdate(Insert, &listener);
+    auto* record = new Trade();
+    record->TradeID = "T1";
+    record->OfferID = "1";
+    trades->rows().insert_or_update("T1", new TradeRow(record, false));
+    EXPECT_EQ(record->Close, 0);
+    EXPECT_EQ(listener.log(), std::vector<std::string>{"added T1"});
+    trades.reset();
+}
+
+}  // namespace
