@@ -452,8 +452,11 @@ int CZelSession::onSessionClosed(IUserSession* /*tradeSession*/) {
     m_login->responseReaderFactory.reset();
     m_communicator->setTablesManager(nullptr);
     if (const RefPtr<TradeDesk> desk = RefPtr<TradeDesk>::adopt(m_login->desk.take())) {
-        // Tables the application still holds outlive the session: they must not reach it.
-        RefPtr<TablesManager>::adopt(desk->getTablesManager())->setSession(nullptr);
+        // The manager's updates listener leaves the session's listeners, and tables the
+        // application still holds live on detached: none of them reaches the session again.
+        const auto manager = RefPtr<TablesManager>::adopt(desk->getTablesManager());
+        manager->setTableManagerMode(NoTables);
+        manager->setSession(nullptr);
     }
     m_login->tableManager.reset();
     m_login->loginRules.reset();
