@@ -220,6 +220,10 @@ TEST_F(DeskLogin, PushedUpdatesReachTheLiveTablesOnceConnected) {
                                desk_test::line({{0, "1"}, {4, "01022012101600"}, {5, "1.3001"},
                                                 {6, "1.3003"}},
                                                18) +
+                               "\n" + "ACCT;U;" +
+                               desk_test::line({{0, "A-1"}, {4, "9876.5"}, {5, "12.5"}, {7, "A-1"},
+                                                {34, "Y"}},
+                                               46) +
                                "\n";
     connection->push(*wire::push(update));
     connection->waitDelivered();
@@ -235,6 +239,13 @@ TEST_F(DeskLogin, PushedUpdatesReachTheLiveTablesOnceConnected) {
     EXPECT_STREQ(offer->getInstrument(), "EUR/USD");
     offer->release();
     offers->release();
+    auto* accounts = static_cast<IZelAccountsTable*>(manager->getTable(Accounts));
+    IZelAccountTableRow* account = nullptr;
+    ASSERT_TRUE(accounts->findRow("A-1", account));
+    EXPECT_DOUBLE_EQ(account->getBalance(), 9876.5);
+    EXPECT_DOUBLE_EQ(account->getUsedMargin(), 12.5);
+    account->release();
+    accounts->release();
     manager->release();
     // 2 January 2012 10:16:00, the update's time stamp.
     EXPECT_NEAR(session->getServerTime(), 40910.0 + (10.0 * 60 + 16) / 1440.0, 1e-6);
