@@ -2,7 +2,8 @@
 // reader is applied to live tables, and the instrument lines go to the instruments table. The
 // first byte picks the unchanged-field marker ("!=" or "#"); the rest is the text. Checks that the
 // reader's rows, tables and types stay in step, that every row is of its table and has an id
-// cell, and that the tables keep one reference on each row they hold.
+// cell, and that the tables hold a reference on each row they keep (the calculated fields' price
+// triggers may hold more; LeakSanitizer finds any that outlives its table).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,7 +49,7 @@ IZelRow* rowOf(TablesUpdatesReader& reader, int i) {
     }
 }
 
-// Every stored row is held once by its table alone.
+// Every stored row is held by its table.
 template <class Table>
 void checkTable(Table& table) {
     IZelTableIterator it{};
@@ -58,7 +59,7 @@ void checkTable(Table& table) {
         if (row == nullptr) {
             continue;
         }
-        if (row->getCell(0) == nullptr || row->isPlain() || row->release() != 1) {
+        if (row->getCell(0) == nullptr || row->isPlain() || row->release() < 1) {
             fail();
         }
     }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# scripts/build.sh <variant>: configures and builds one variant of the tree into build/<variant>.
+# scripts/build.sh <variant> [target...]: configures and builds one variant of the tree into
+# build/<variant> (every target, or only the targets named).
 #   normal  g++, every target (libraries, tests, Java bridge, benchmarks, demo)
 #   asan    clang with AddressSanitizer + UndefinedBehaviorSanitizer, C++ targets and fuzz targets
 #   tsan    clang with ThreadSanitizer, C++ targets
 set -euo pipefail
 cd "$(dirname "$0")/.."
 variant=${1:-normal}
+shift || true
 jobs=${JOBS:-$(nproc)}
 common=(-G Ninja -DVELQOR_WERROR=ON)
 case "$variant" in
@@ -17,4 +19,6 @@ case "$variant" in
   *) echo "unknown variant: $variant" >&2; exit 2 ;;
 esac
 cmake -S . -B "build/$variant" "${common[@]}" "${opts[@]}" >/dev/null
-cmake --build "build/$variant" -j "$jobs"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build "build/$variant" -j "$jobs" "${targets[@]}"

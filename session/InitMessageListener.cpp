@@ -1,7 +1,9 @@
 #include "session/InitMessageListener.h"
 
+#include <cstring>
 #include <string>
 
+#include "kwire/IFixDefs.h"
 #include "kwire/IMessage.h"
 #include "protocol/fix/FixObjectFactory.h"
 #include "session/Response.h"
@@ -38,6 +40,13 @@ void InitMessageListener::update(IUserSession* session, IMessage* message) {
         if (response) {
             m_listener->onRequestCompleted(id, response.get());
         } else {
+            // A reject answers with the server's reason, as it does once connected.
+            const char* type = message->getMessageType();
+            if (error.empty() && type != nullptr &&
+                (std::strcmp(type, IFixDefs::MSGTYPE_VRAXREQUESTREJECT) == 0 ||
+                 std::strcmp(type, IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT) == 0)) {
+                ResponseFactory::createErrorFromRejectRespone(message, error);
+            }
             m_listener->onRequestFailed(id, error.c_str());
         }
     } catch (...) {

@@ -3,7 +3,22 @@
 #include <memory>
 #include <mutex>
 
+#include "kwire/GenericException.h"
+#include "kwire/IUserSession.h"
+#include "protocol/IProtocolProvider.h"
+#include "protocol/ProtocolProviderFactory.h"
 #include "session/LockedRef.h"
+#include "session/LoginRules.h"
+#include "session/PermissionChecker.h"
+#include "session/ReportUrl.h"
+#include "session/RequestFactoryBase.h"
+#include "session/ResponseReaderFactory.h"
+#include "session/Strings.h"
+#include "session/SystemProperties.h"
+#include "session/TradeDesk.h"
+#include "session/TradeDeskInitializer.h"
+#include "session/TradingSettingsProvider.h"
+#include "tables/TablesManager.h"
 #include "session/RefPtr.h"
 #include "session/Response.h"
 #include "session/ServerCommunicator.h"
@@ -17,24 +32,68 @@
 #include "velqor2/Requests.h"
 #include "velqor2/Tables.h"
 
+// What the live tables need of their session, served by the session's own operations (the
+// table manager holds it without a reference; the session clears that link before it goes).
+class CZelSession::TablesLink final : public ITablesSession {
+public:
+    explicit TablesLink(CZelSession* session) noexcept : m_session(session) {}
+
+    IZelRequestFactory* getRequestFactory() override { return m_session->getRequestFactory(); }
+    void subscribeResponse(IZelResponseListener* listener) override {
+        m_session->subscribeResponse(listener);
+    }
+    void subscribeResponseFirst(IZelResponseListener* listener) override {
+        subscribeMessageListenerAsFirst(m_session, listener);
+    }
+    void unsubscribeResponse(IZelResponseListener* listener) override {
+        m_session->unsubscribeResponse(listener);
+    }
+    void sendRequest(IZelRequest* request) override { m_session->sendRequest(request); }
+    ITableFiller* getTableFiller() override {
+        IZelResponseReaderFactory* factory = m_session->getResponseReaderFactory();
+        if (factory == nullptr) {
+            return nullptr;
+        }
+        if (auto* filler = dynamic_cast<ResponseReaderFactory*>(factory)) {
+            return filler;  // the reference taken above goes to the caller
+        }
+        factory->release();
+        return nullptr;
+    }
+    IZelResponseReaderFactory* getResponseReaderFactory() override {
+        return m_session->getResponseReaderFactory();
+    }
+    void setServerTime(double serverTime) override { m_session->setServerTime(serverTime); }
+
+private:
+    CZelSession* const m_session;
+};
+
 // What one login builds when its trade connection opens and drops when it closes. Application
 // threads take references through the session's getters while the messaging thread that reports
-// a lost connection tears the login down: each object is swapped under its lock and released
-// outside it (LockedRef).
+// a lost connection tears the login down: each counted object is swapped under its lock and
+// released outside it (LockedRef).
 struct CZelSession::LoginObjects {
+    explicit LoginObjects(CZelSession* session) : tablesLink(session) {}
+
     // The factories of the connection's protocol (owned by the protocol provider, one reference
     // each here), held while the trade connection is open. A held request factory is what tells
     // that a protocol exists.
     LockedRef<IZelRequestFactory> requestFactory;
     LockedRef<IZelResponseReaderFactory> responseReaderFactory;
     LockedRef<IZelLoginRules> loginRules;
-    // The trade desk's table manager, while a trade desk exists.
+    // The trade desk and its table manager, while a trade desk exists.
+    LockedRef<TradeDesk> desk;
     LockedRef<IZelTableManager> tableManager;
-    // The protocol provider itself (owned), the trade desk (one reference) and the trade-desk
-    // initializer (owned, while a desk is built from requests) join here with their classes.
-    // They are used on the login and messaging threads that build, rebuild and tear down a
-    // login; the initializer must be deleted when the login closes and before the communicator
-    // goes.
+    // The protocol provider (from the opening of the trade session until it closes) and the
+    // trade-desk initializer (while a desk is built from the answers to the initial requests).
+    // Used on the login and messaging threads that build, rebuild and tear down a login; each
+    // is taken out under the lock by whoever ends it.
+    std::mutex lock;
+    std::unique_ptr<IProtocolProvider> provider;
+    std::unique_ptr<TradeDeskInitializer> initializer;
+
+    TablesLink tablesLink;
 };
 
 // Reads the server time out of every pushed table update (the first listener the session
@@ -87,7 +146,7 @@ CZelSession::CZelSession()
       m_timeConverter(nullptr) {
     // Built under holders, so that a failure part-way frees what was built; the communicator's
     // destruction calls onSessionClosed, which needs the login objects, so they come first.
-    auto login = std::make_unique<LoginObjects>();
+    auto login = std::make_unique<LoginObjects>(this);
     m_login = login.get();
     auto communicator = std::make_unique<ServerCommunicator>(
         [this](IUserSession* tradeSession) { return onSessionOpened(tradeSession); },
@@ -108,7 +167,8 @@ CZelSession::~CZelSession() {
     m_communicator->unsubscribeResponse(m_serverTimeListener);
     m_serverTimeListener->detach();
     m_serverTimeListener->release();
-    // Destroying the communicator closes the connection, which calls onSessionClosed.
+    // Destroying the communicator waits for a login in progress and closes the connection, which
+    // calls onSessionClosed (and so deletes a desk initializer still waiting for answers).
     delete m_communicator;
     delete m_login;
     m_timeConverter->release();
@@ -201,12 +261,26 @@ double CZelSession::getServerTime() { return m_serverTime.load(); }
 
 void CZelSession::setServerTime(double serverTime) { m_serverTime.store(serverTime); }
 
-int CZelSession::getReportURL(char* /*buffer*/, int /*bufferSize*/, IZelAccountRow* /*account*/,
-                              double /*from*/, double /*till*/, const char* /*outFormat*/,
-                              const char* /*reportName*/, const char* /*lc*/, long /*cp*/) {
-    // The address comes from the trade desk (its system properties and permissions) and is
-    // built here with it; without a trade desk the answer is -3.
-    return -3;
+int CZelSession::getReportURL(char* buffer, int bufferSize, IZelAccountRow* account, double from,
+                              double till, const char* outFormat, const char* reportName,
+                              const char* lc, long cp) {
+    const RefPtr<TradeDesk> desk = RefPtr<TradeDesk>::adopt(m_login->desk.get());
+    if (!desk) {
+        return ReportUrl::kNoTradeDesk;
+    }
+    const auto permissions = RefPtr<PermissionChecker>::adopt(desk->getPermissionChecker());
+    const auto properties = RefPtr<SystemProperties>::adopt(desk->getSystemProperties());
+    ReportUrlSource source;
+    source.permissions = permissions.get();
+    source.properties = properties.get();
+    if (IUserSession* trade = m_communicator->getTradeSession()) {
+        const char* id = trade->getSessionID();
+        source.sessionID = id != nullptr ? id : "";
+    }
+    source.sessionSubID = m_communicator->getSessionSubID();
+    source.connection = m_communicator->getConnection();
+    return ReportUrl::getReportURL(&source, ReportUrl::currentTimeMillis(), buffer, bufferSize,
+                                   account, from, till, outFormat, reportName, lc, cp);
 }
 
 IZelTableManager* CZelSession::getTableManager() {
@@ -221,49 +295,199 @@ void CZelSession::useTableManager(ZelTableManagerMode mode) {
         return;
     }
     m_tableManagerMode.store(mode);
-    // A trade desk kept from an earlier login gets the mode at once: its table manager is given
-    // this session and the mode (setSession, setTableManagerMode), here with the trade desk.
+    // A trade desk still held gets the mode at once.
+    if (const RefPtr<TradeDesk> desk = RefPtr<TradeDesk>::adopt(m_login->desk.get())) {
+        const auto manager = RefPtr<TablesManager>::adopt(desk->getTablesManager());
+        manager->setSession(&m_login->tablesLink);
+        manager->setTableManagerMode(mode);
+    }
 }
 
-int CZelSession::onSessionOpened(IUserSession* /*tradeSession*/) {
-    // The trade user session is logged in. Here the protocol is chosen for it
-    // (ProtocolProviderFactory::create; its factories go into m_login) and the trade desk is
-    // built, at once from the session's initial messages or from the answers to the initial
-    // requests; 1 reports Connected when the desk is built at once and no price feed is
-    // started. Without them the session is not connected: 0 leaves the status as it is.
-    // On both paths, once the desk has the server's system properties and before Connected is
-    // reported (so that status listeners already convert with it), the server zone is set:
-    //     m_timeConverter->setServerTimeZoneFromProperties(serverTimeUtc, baseTimeZone);
-    // with the values of the properties "SERVER_TIME_UTC" and "BASE_TIME_ZONE", null when
-    // absent.
+int CZelSession::onSessionOpened(IUserSession* tradeSession) {
+    std::unique_ptr<IProtocolProvider> provider(ProtocolProviderFactory::create(tradeSession));
+    if (!provider) {
+        // Reported as a failed login: the communicator closes the trade session.
+        throw GenericException(Strings::getProtocolNotSupported());
+    }
+    IProtocolProvider* const protocol = provider.get();
+    m_login->requestFactory.reset(protocol->getRequestFactory());
+    m_login->responseReaderFactory.reset(protocol->getResponseReaderFactory());
+    {
+        std::lock_guard<std::mutex> lock(m_login->lock);
+        m_login->provider = std::move(provider);
+    }
+
+    const ZelTableManagerMode mode = m_tableManagerMode.load();
+    TradeDeskInitializer initializer(protocol);
+    if (TradeDesk* built = initializer.initFromSession(&m_login->tablesLink, tradeSession, mode)) {
+        const RefPtr<TradeDesk> desk = RefPtr<TradeDesk>::adopt(built);
+        wireDesk(protocol, desk.get());
+        initLoginRules(tradeSession, desk.get());
+        setServerTimeZone(desk.get());
+        m_login->desk.reset(desk.share());
+        return startPriceFeed(desk.get()) ? 0 : 1;
+    }
+
+    // The initial messages are not all there: ask for them. The initializer is in place before
+    // the first request goes, as the last answer may complete it on a messaging thread at once.
+    auto pending = std::make_unique<TradeDeskInitializer>(protocol);
+    TradeDeskInitializer* const requester = pending.get();
+    {
+        std::lock_guard<std::mutex> lock(m_login->lock);
+        m_login->initializer = std::move(pending);
+    }
+    requester->initWithSendRequest(
+        m_communicator, [this](bool ok, TradeDesk* desk, LoginRules* rules, const char* error) {
+            return onTradeDeskInit(ok, desk, rules, error);
+        });
     return 0;
 }
 
+int CZelSession::onTradeDeskInit(bool ok, TradeDesk* built, LoginRules* rules, const char* error) {
+    const RefPtr<TradeDesk> desk = RefPtr<TradeDesk>::adopt(built);
+    const RefPtr<LoginRules> heldRules = RefPtr<LoginRules>::adopt(rules);
+    IProtocolProvider* protocol = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_login->lock);
+        if (!m_login->initializer) {
+            return 0;  // the login is being torn down; nothing of it is kept
+        }
+        protocol = m_login->provider.get();
+    }
+    if (ok && desk && protocol != nullptr) {
+        // The request path builds the desk without the table-manager mode and without the
+        // permission and trading-settings answers; both are completed here, so that a session
+        // asking for tables gets them, whichever way the desk was built.
+        const auto manager = RefPtr<TablesManager>::adopt(desk->getTablesManager());
+        manager->setSession(&m_login->tablesLink);
+        manager->setTableManagerMode(m_tableManagerMode.load());
+        wireDesk(protocol, desk.get());
+        RefPtr<PermissionChecker>::adopt(desk->getPermissionChecker())->init(nullptr);
+        RefPtr<TradingSettingsProvider>::adopt(desk->getTradingSettingsProvider())->init();
+        setServerTimeZone(desk.get());
+        m_login->desk.reset(desk.share());
+        m_login->loginRules.reset(heldRules.share());
+        if (!startPriceFeed(desk.get())) {
+            m_communicator->setSessionStatus(IZelSessionStatus::Connected);
+        }
+    } else {
+        // An initial request failed: the login cannot complete. The communicator closes the
+        // trade session (which tears this login down) and reports the failure.
+        m_communicator->onLoginFailed(error != nullptr && *error != '\0'
+                                          ? error
+                                          : Strings::getLoginError());
+    }
+    // This runs inside the initializer's own call, which touches nothing of it afterwards.
+    std::unique_ptr<TradeDeskInitializer> done;
+    {
+        std::lock_guard<std::mutex> lock(m_login->lock);
+        done = std::move(m_login->initializer);
+    }
+    return 0;
+}
+
+void CZelSession::wireDesk(IProtocolProvider* protocol, TradeDesk* desk) {
+    const auto manager = RefPtr<TablesManager>::adopt(desk->getTablesManager());
+    manager->setSession(&m_login->tablesLink);
+    RefPtr<ResponseReaderFactory>::adopt(protocol->getResponseReaderFactory())
+        ->setTableManager(manager.get());
+    m_communicator->setTablesManager(manager.get());
+    m_communicator->setNothingFieldValue(protocol->getNothingFieldValue());
+    m_login->tableManager.reset(manager.share());
+}
+
+void CZelSession::initLoginRules(IUserSession* tradeSession, TradeDesk* desk) {
+    auto rules = RefPtr<LoginRules>::adopt(
+        LoginRulesFactory::createLoginRules(tradeSession, {Offers, Accounts}));
+    auto checker = RefPtr<PermissionChecker>::adopt(desk->getPermissionChecker());
+    const auto accounts = RefPtr<IZelResponse>::adopt(rules->getTableRefeshResponse(Accounts));
+    const auto factory = RefPtr<IZelResponseReaderFactory>::adopt(m_login->responseReaderFactory.get());
+    if (accounts && factory) {
+        const auto reader = RefPtr<IZelAccountsTableResponseReader>::adopt(
+            factory->createAccountsTableReader(accounts.get()));
+        checker->init(reader.get());
+    } else {
+        checker->init(nullptr);
+    }
+    rules->setPermissionChecker(checker.detach());
+    auto settings = RefPtr<TradingSettingsProvider>::adopt(desk->getTradingSettingsProvider());
+    settings->init();
+    rules->setTradingSettingsProvider(settings.detach());
+    m_login->loginRules.reset(rules.detach());
+}
+
+void CZelSession::setServerTimeZone(TradeDesk* desk) {
+    // Set on both ways of building the desk and before Connected is reported, so that status
+    // listeners already convert server times with the server's zone, and a login to another
+    // server does not keep the zone of the one before.
+    const auto properties = RefPtr<SystemProperties>::adopt(desk->getSystemProperties());
+    m_timeConverter->setServerTimeZoneFromProperties(properties->findProperty("SERVER_TIME_UTC"),
+                                                     properties->findProperty("BASE_TIME_ZONE"));
+}
+
+bool CZelSession::startPriceFeed(TradeDesk* /*desk*/) {
+    // Prices come over the trade session: no separate price-feed session is opened, whatever
+    // price terminal the server names.
+    return false;
+}
+
 int CZelSession::onSessionClosed(IUserSession* /*tradeSession*/) {
+    std::unique_ptr<TradeDeskInitializer> initializer;
+    std::unique_ptr<IProtocolProvider> provider;
+    {
+        std::lock_guard<std::mutex> lock(m_login->lock);
+        initializer = std::move(m_login->initializer);
+        provider = std::move(m_login->provider);
+    }
+    // A desk still being built from requests goes first: its listener stops before anything it
+    // would use is released.
+    initializer.reset();
+    if (provider) {
+        // Builds in progress end and later ones build nothing: the user session is going.
+        RefPtr<RequestFactoryBase>::adopt(provider->getRequestFactory())->resetSession();
+    }
     // Each of the login's objects is swapped out under its lock and released outside it, so an
     // application thread inside a getter keeps a valid reference of its own.
-    //
-    // With the protocol provider: before its factories go, the request factory is told that its
-    // user session is gone (resetSession), and the provider is deleted after them.
     m_login->requestFactory.reset();
     m_login->responseReaderFactory.reset();
-    // The communicator's pre-processing of pushes lets the table manager go; the trade desk is
-    // released here with it once the trade desk exists.
     m_communicator->setTablesManager(nullptr);
+    if (const RefPtr<TradeDesk> desk = RefPtr<TradeDesk>::adopt(m_login->desk.take())) {
+        // The manager's updates listener leaves the session's listeners, and tables the
+        // application still holds live on detached: none of them reaches the session again.
+        const auto manager = RefPtr<TablesManager>::adopt(desk->getTablesManager());
+        manager->setTableManagerMode(NoTables);
+        manager->setSession(nullptr);
+    }
     m_login->tableManager.reset();
     m_login->loginRules.reset();
+    provider.reset();
     return 0;
 }
 
 int CZelSession::onPriceFeedSessionOpened(IUserSession* /*priceSession*/) {
-    // A price-feed session of another protocol than the trade session's gets its own
-    // response-reader factory here, with the price-feed session.
+    // No price-feed session is opened (see startPriceFeed).
     return 0;
 }
 
-int CZelSession::onReconnected(IUserSession* /*tradeSession*/) {
-    // The trade desk is refilled from the reconnected session's initial messages here, with the
-    // trade desk (unless a desk is still being built from requests).
+int CZelSession::onReconnected(IUserSession* tradeSession) {
+    IProtocolProvider* protocol = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_login->lock);
+        if (m_login->initializer) {
+            return 0;  // the desk is still being built from requests
+        }
+        protocol = m_login->provider.get();
+    }
+    const RefPtr<TradeDesk> desk = RefPtr<TradeDesk>::adopt(m_login->desk.get());
+    if (protocol == nullptr || !desk) {
+        return 0;
+    }
+    TradeDeskInitializer initializer(protocol);
+    initializer.reinitFromSession(tradeSession, m_tableManagerMode.load(), desk.get());
+    // The refilled properties replace the defaults the permission checker had added to them.
+    RefPtr<PermissionChecker>::adopt(desk->getPermissionChecker())->setDefPropertiesValues();
+    // The server may have sent another unchanged-field marker.
+    m_communicator->setNothingFieldValue(protocol->getNothingFieldValue());
     return 0;
 }
 

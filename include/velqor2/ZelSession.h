@@ -14,6 +14,9 @@ class IZelTableManager;
 class IUserSession;
 class ServerCommunicator;
 class TimeConverter;
+class IProtocolProvider;
+class LoginRules;
+class TradeDesk;
 
 // The library's session. Applications receive it as IZelSession* from
 // CZelTransport::createSession and reach the live tables through this class:
@@ -57,6 +60,7 @@ public:
 
 private:
     class ServerTimeListener;
+    class TablesLink;
     struct LoginObjects;
     friend void subscribeMessageListenerAsFirst(IZelSession* session,
                                                 IZelResponseListener* listener);
@@ -67,6 +71,16 @@ private:
     int onSessionClosed(IUserSession* tradeSession);
     int onPriceFeedSessionOpened(IUserSession* priceSession);
     int onReconnected(IUserSession* tradeSession);
+    // The trade desk built from the answers to the initial requests (ok), or the failure of one
+    // of them (error); called on the messaging thread that delivered the last answer.
+    int onTradeDeskInit(bool ok, TradeDesk* desk, LoginRules* rules, const char* error);
+    // Steps of a login whose desk has been built: the desk's table manager reaches the session,
+    // the reader factory and the communicator; login rules; the server's time zone; whether a
+    // separate price-feed session was started.
+    void wireDesk(IProtocolProvider* protocol, TradeDesk* desk);
+    void initLoginRules(IUserSession* tradeSession, TradeDesk* desk);
+    void setServerTimeZone(TradeDesk* desk);
+    bool startPriceFeed(TradeDesk* desk);
 
     // Owned, created by the constructor: the connection and its status machine. Its status
     // orders the use of the other fields.

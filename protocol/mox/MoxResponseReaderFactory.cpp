@@ -15,6 +15,7 @@
 #include "session/MarketDataSnapshotResponseReader.h"
 #include "session/OrderResponseReader.h"
 #include "session/Response.h"
+#include "session/SystemProperties.h"
 #include "session/TGenericTableResponseReader.h"
 #include "session/TablesUpdatesReader.h"
 #include "tables/OfferRowFactory.h"
@@ -205,8 +206,13 @@ IZelCommandResponseReader* MoxResponseReaderFactory::createCommandResponseReader
 
 // The system properties are read by their own class, which the protocol provider builds; this
 // factory offers no reader of them yet.
-IZelSystemPropertiesReader* MoxResponseReaderFactory::createSystemPropertiesReader(IZelResponse*) {
-    return nullptr;
+IZelSystemPropertiesReader* MoxResponseReaderFactory::createSystemPropertiesReader(
+    IZelResponse* response) {
+    const Response* text = textOf(response);
+    if (text == nullptr) {
+        return nullptr;
+    }
+    return new SystemProperties(PropertiesResponseProcessor(';', '\n').parse(text->getResponse()));
 }
 
 bool MoxResponseReaderFactory::processMarginRequirementsResponse(IZelResponse* response) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
+
+#include "../desk/DeskFixtures.h"
 
 #include "kwire/server/ScriptedServer.h"
 #include "velqor2.h"
@@ -10,8 +13,8 @@
 // and answers TradingSessionRequested from inside that callback when the server offers a choice
 // or wants a PIN. Every outcome reaches the listener: a failure as onLoginFailed followed by
 // Disconnected, progress as status changes. The session is Connected once the login has also
-// loaded the account's data (the trade desk, built by a later step of the library); this example
-// waits until the server has accepted the login.
+// loaded the account's data (system properties, instruments, accounts, offers), which the server
+// sends with its answer to the login or on request.
 
 namespace {
 
@@ -37,6 +40,16 @@ public:
             }
         }
         // Connecting, Connected, Disconnected...: the application shows or acts on status.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_status = status;
+        m_changed.notify_all();
+    }
+
+    // Waits (a test's convenience; an application reacts in the callback) for a status.
+    bool waitFor(ZelSessionStatus status) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10),
+                                  [&] { return m_status == status; });
     }
 
     void onLoginFailed(const char* error) override {
@@ -52,6 +65,8 @@ public:
 private:
     IZelSession* m_session;  // not counted: the application owns the session
     std::mutex m_mutex;
+    std::condition_variable m_changed;
+    ZelSessionStatus m_status = IZelSessionStatus::Disconnected;
     std::string m_error;
 };
 
@@ -62,6 +77,11 @@ TEST(LoginExample, AnApplicationLogsIn) {
     const std::string url = "test://login/example";
     auto server = kwire::ScriptedServer::create(url);
     server->addTradingSession(TradingSessionDesc("VRAX", "REAL", "Real account", "", true));
+    kwire::LoginAnswer answer;
+    for (const auto& [command, text] : desk_test::initialMessages()) {
+        answer.initMessages.emplace_back(command, text);
+    }
+    server->setLoginAnswer(answer);
 
     IZelSession* session = CZelTransport::createSession();
     {
@@ -73,7 +93,12 @@ TEST(LoginExample, AnApplicationLogsIn) {
         ASSERT_NE(connection, nullptr);
         ASSERT_TRUE(connection->waitForLogins(1));
         EXPECT_EQ(connection->logins()[0].extra, "EXTRA=3,139,9,5,138;PIN=2468");
-        EXPECT_EQ(listener.error(), "");
+        ASSERT_TRUE(listener.waitFor(IZelSessionStatus::Connected)) << listener.error();
+
+        // Connected: the application may now build and send requests.
+        IZelRequestFactory* requests = session->getRequestFactory();
+        ASSERT_NE(requests, nullptr);
+        requests->release();
 
         // Unsubscribing first, then releasing the session, ends the connection quietly.
         session->unsubscribeSessionStatus(&listener);

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../login/Connection.h"
+#include "../login/LoginJournal.h"
+#include "DeskFixtures.h"
+#include "kwire/IFixDefs.h"
+#include "kwire/IMessage.h"
+#include "kwire/IMessageFactory.h"
+#include "kwire/Owned.h"
+#include "kwire/server/ScriptedServer.h"
+#include "velqor2.h"
+
+// Logins that go all the way to Connected: the trade desk is built from the initial messages the
+// server sends with the login, or from its answers to the initial requests, and the session then
+// hands out what the desk holds.
+
+namespace {
+
+class DeskLogin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        url = std::string("test://desk/") +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        server = kwire::ScriptedServer::create(url);
+        server->addTradingSession(TradingSessionDesc("VRAX", "D1", "Demo", "demo", false));
+        session = CZelTransport::createSession();
+        session->subscribeSessionStatus(&listener);
+    }
+
+    void TearDown() override {
+        session->unsubscribeSessionStatus(&listener);
+        session->release();
+        kwire::unregisterServer(url);
+    }
+
+    void answerWith(std::vector<std::pair<std::string, std::string>> initMessages,
+                    const char* transport = "MOX") {
+        kwire::LoginAnswer answer;
+        answer.sessionParameters = {{"TransportProvider", transport}};
+        answer.initMessages = std::move(initMessages);
+        server->setLoginAnswer(answer);
+    }
+
+    std::string url;
+    std::shared_ptr<kwire::ScriptedServer> server;
+    IZelSession* session = nullptr;
+    JournalStatusListener listener;
+};
+
+std::vector<std::pair<std::string, std::string>> allInitialMessages() {
+    std::vector<std::pair<std::string, std::string>> messages;
+    for (const auto& [command, text] : desk_test::initialMessages()) {
+        messages.emplace_back(command, text);
+    }
+    return messages;
+}
+
+}  // namespace
+
+TEST_F(DeskLogin, InitialMessagesWithTheLoginBuildTheDeskAndConnect) {
+    answerWith(allInitialMessages());
+    static_cast<CZelSession*>(session)->useTableManager(TablesOnly);
+    session->login("trader", "secret", url.c_str(), "Demo");
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+    EXPECT_EQ(listener.journal(), (Journal{"status 1", "status 3"}));
+
+    // The tables hold the accounts and offers sent with the login.
+    IZelTableManager* manager = static_cast<CZelSession*>(session)->getTableManager();
+    ASSERT_NE(manager, nullptr);
+    auto* offers = static_cast<IZelOffersTable*>(manager->getTable(Offers));
+    ASSERT_NE(offers, nullptr);
+    EXPECT_EQ(offers->size(), 2);
+    IZelOfferTableRow* offer = nullptr;
+    ASSERT_TRUE(offers->findRow("1", offer));
+    EXPECT_STREQ(offer->getInstrument(), "EUR/USD");
+    EXPECT_DOUBLE_EQ(offer->getBid(), 1.2345);
+    offer->release();
+    offers->release();
+    auto* accounts = static_cast<IZelAccountsTable*>(manager->getTable(Accounts));
+    ASSERT_NE(accounts, nullptr);
+    EXPECT_EQ(accounts->size(), 1);
+    accounts->release();
+    manager->release();
+
+    // Login rules: the replies the login carried and the desk's answers.
+    IZelLoginRules* rules = session->getLoginRules();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_TRUE(rules->isTableLoadedByDefault(Offers));
+    EXPECT_TRUE(rules->isTableLoadedByDefault(Accounts));
+    EXPECT_FALSE(rules->isTableLoadedByDefault(Orders));
+    IZelResponse* accountsReply = rules->getTableRefeshResponse(Accounts);
+    ASSERT_NE(accountsReply, nullptr);
+    EXPECT_EQ(accountsReply->getType(), AccountsRefresh);
+    EXPECT_STREQ(accountsReply->getRequestID(), "");
+    accountsReply->release();
+    IZelPermissionChecker* checker = rules->getPermissionChecker();
+    ASSERT_NE(checker, nullptr);
+    checker->release();
+    IZelTradingSettingsProvider* settings = rules->getTradingSettingsProvider();
+    ASSERT_NE(settings, nullptr);
+    settings->release();
+
+    // Requests can be built and sent; the server's zone came with the properties.
+    IZelRequestFactory* requests = session->getRequestFactory();
+    ASSERT_NE(requests, nullptr);
+    requests->release();
+    IZelResponseReaderFactory* readers = session->getResponseReaderFactory();
+    ASSERT_NE(readers, nullptr);
+    IZelResponse* propertiesReply = rules->getSystemPropertiesResponse();
+    ASSERT_NE(propertiesReply, nullptr);
+    IZelSystemPropertiesReader* properties = readers->createSystemPropertiesReader(propertiesReply);
+    ASSERT_NE(properties, nullptr);
+    EXPECT_STREQ(properties->findProperty("BASE_CRNCY"), "USD");
+    properties->release();
+    propertiesReply->release();
+    readers->release();
+    IZelTimeConverter* converter = session->getTimeConverter();
+    // 2 January 2012 15:00 UTC is 10:00 in New York (winter time).
+    const double utc = 40910.0 + 15.0 / 24.0;
+    EXPECT_NEAR(converter->convert(utc, IZelTimeConverter::UTC, IZelTimeConverter::Server),
+                40910.0 + 10.0 / 24.0, 1e-9);
+    converter->release();
+    rules->release();
+
+    session->logout();
+    ASSERT_TRUE(listener.waitForLast("status 0"));
+    EXPECT_EQ(listener.journal(), (Journal{"status 1", "status 3", "status 5", "status 0"}));
+    EXPECT_EQ(session->getLoginRules(), nullptr);
+    EXPECT_EQ(static_cast<CZelSession*>(session)->getTableManager(), nullptr);
+}
+
+TEST_F(DeskLogin, MissingInitialMessagesAreAskedForAndTheLastAnswerConnects) {
+    answerWith({{"3", desk_test::properties()}});
+    std::vector<std::string> asked;
+    std::mutex askedLock;
+    server->setMessageHandler([&](kwire::ScriptedConnection& connection, const IMessage& request) {
+        const char* command = request.getString(IFixDefs::FLDTAG_VRAXCOMMANDID);
+        const char* id = request.getString(IFixDefs::FLDTAG_TESTREQID);
+        if (command == nullptr || id == nullptr) {
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(askedLock);
+            asked.emplace_back(command);
+        }
+        const auto texts = desk_test::initialMessages();
+        const auto found = texts.find(command);
+        connection.push(*wire::reply(id, found != texts.end() ? found->second : "0;\n"));
+    });
+    static_cast<CZelSession*>(session)->useTableManager(TablesOnly);
+    session->login("trader", "secret", url.c_str(), "Demo");
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+    EXPECT_EQ(listener.journal(), (Journal{"status 1", "status 3"}));
+    {
+        std::lock_guard<std::mutex> lock(askedLock);
+        EXPECT_EQ(asked, (std::vector<std::string>{"3", "139", "138"}));
+    }
+    // Built from requests: no login rules, but the table-manager mode asked for is applied.
+    EXPECT_EQ(session->getLoginRules(), nullptr);
+    IZelTableManager* manager = static_cast<CZelSession*>(session)->getTableManager();
+    ASSERT_NE(manager, nullptr);
+    IZelTable* offers = manager->getTable(Offers);
+    EXPECT_NE(offers, nullptr);
+    if (offers != nullptr) {
+        offers->release();
+    }
+    manager->release();
+}
+
+TEST_F(DeskLogin, ARejectedInitialRequestFailsTheLoginWithTheServersText) {
+    answerWith({});
+    server->setMessageHandler([](kwire::ScriptedConnection& connection, const IMessage& request) {
+        const char* id = request.getString(IFixDefs::FLDTAG_TESTREQID);
+        if (id != nullptr) {
+            connection.push(*wire::reject(id, "no properties today"));
+        }
+    });
+    session->login("trader", "secret", url.c_str(), "Demo");
+    ASSERT_TRUE(listener.waitForLast("status 0"));
+    const Journal journal = listener.journal();
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_EQ(journal[0], "status 1");
+    EXPECT_NE(journal[1].find("no properties today"), std::string::npos) << journal[1];
+    EXPECT_EQ(journal[2], "status 0");
+    // The session can log in again.
+    answerWith(allInitialMessages());
+    session->login("trader", "secret", url.c_str(), "Demo");
+    EXPECT_TRUE(listener.waitForLast("status 3"));
+}
+
+TEST_F(DeskLogin, AServerOfAnotherProtocolFailsTheLoginClearly) {
+    for (const char* transport : {"RTMP", "rtmp", "Rtmp"}) {
+        answerWith(allInitialMessages(), transport);
+        session->login("trader", "secret", url.c_str(), "Demo");
+        ASSERT_TRUE(listener.waitForLast("status 0")) << transport;
+        const Journal journal = listener.journal();
+        EXPECT_EQ(journal[journal.size() - 2], "failed: The server's protocol is not supported.")
+            << transport;
+    }
+    // Anything else is MOX.
+    answerWith(allInitialMessages(), "RTMPX");
+    session->login("trader", "secret", url.c_str(), "Demo");
+    EXPECT_TRUE(listener.waitForLast("status 3"));
+}
+
+TEST_F(DeskLogin, PushedUpdatesReachTheLiveTablesOnceConnected) {
+    answerWith(allInitialMessages());
+    static_cast<CZelSession*>(session)->useTableManager(TablesOnly);
+    session->login("trader", "secret", url.c_str(), "Demo");
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+    auto connection = server->waitForConnection(0);
+    ASSERT_NE(connection, nullptr);
+
+    // A pushed offer line replaces the row; its instrument still comes from the instruments.
+    const std::string update = "H;01022012101600;\nOFFER;U;" +
+                               desk_test::line({{0, "1"}, {4, "01022012101600"}, {5, "1.3001"},
+                                                {6, "1.3003"}},
+                                               18) +
+                               "\n" + "ACCT;U;" +
+                               desk_test::line({{0, "A-1"}, {4, "9876.5"}, {5, "12.5"}, {7, "A-1"},
+                                                {34, "Y"}},
+                                               46) +
+                               "\n";
+    connection->push(*wire::push(update));
+    connection->waitDelivered();
+
+    IZelTableManager* manager = static_cast<CZelSession*>(session)->getTableManager();
+    ASSERT_NE(manager, nullptr);
+    auto* offers = static_cast<IZelOffersTable*>(manager->getTable(Offers));
+    ASSERT_NE(offers, nullptr);
+    IZelOfferTableRow* offer = nullptr;
+    ASSERT_TRUE(offers->findRow("1", offer));
+    EXPECT_DOUBLE_EQ(offer->getBid(), 1.3001);
+    EXPECT_DOUBLE_EQ(offer->getAsk(), 1.3003);
+    EXPECT_STREQ(offer->getInstrument(), "EUR/USD");
+    offer->release();
+    offers->release();
+    auto* accounts = static_cast<IZelAccountsTable*>(manager->getTable(Accounts));
+    IZelAccountTableRow* account = nullptr;
+    ASSERT_TRUE(accounts->findRow("A-1", account));
+    EXPECT_DOUBLE_EQ(account->getBalance(), 9876.5);
+    EXPECT_DOUBLE_EQ(account->getUsedMargin(), 12.5);
+    account->release();
+    accounts->release();
+    manager->release();
+    // 2 January 2012 10:16:00, the update's time stamp.
+    EXPECT_NEAR(session->getServerTime(), 40910.0 + (10.0 * 60 + 16) / 1440.0, 1e-6);
+}
