@@ -66,3 +66,14 @@ void LoginData::wipe(std::string& text) {
     }
     text.clear();
 }
+
+std::string LoginData::redact(std::string text, const std::string& secret) {
+    if (secret.empty()) {
+        return text;
+    }
+    for (std::size_t at = text.find(secret); at != std::string::npos;
+         at = text.find(secret, at + 3)) {
+        text.replace(at, secret.size(), "***");
+    }
+    return text;
+}

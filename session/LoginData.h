@@ -38,6 +38,9 @@ public:
 
     // Overwrites the characters of text in a way the compiler keeps, then empties it.
     static void wipe(std::string& text);
+    // text with every occurrence of secret replaced by "***" (unchanged for an empty secret):
+    // for texts an application sees that a server may have built from a secret.
+    static std::string redact(std::string text, const std::string& secret);
 
 private:
     mutable threading::Mutex m_lock;

@@ -46,18 +46,6 @@ void readVersion(const char* text, int (&numbers)[3]) {
 // The separators of the login's command text: a PIN holding one would change that text.
 bool holdsSeparator(const std::string& pin) { return pin.find_first_of(";=,") != std::string::npos; }
 
-// text with every occurrence of secret replaced by "***" (nothing for an empty secret).
-std::string redact(std::string text, const std::string& secret) {
-    if (secret.empty()) {
-        return text;
-    }
-    for (std::size_t at = text.find(secret); at != std::string::npos;
-         at = text.find(secret, at + 3)) {
-        text.replace(at, secret.size(), "***");
-    }
-    return text;
-}
-
 // The offered trading session whose sub-id is id, or null.
 const TradingSessionDesc* findOffered(TradingSessionDesc* const* offered, const std::string& id) {
     for (TradingSessionDesc* const* entry = offered; entry != nullptr && *entry != nullptr;
@@ -168,7 +156,7 @@ void LoginJob::login() {
         failure = Strings::getLoginError();
     }
     // A text made from what the server answered may quote the PIN back.
-    failure = redact(std::move(failure), secrets.pin);
+    failure = LoginData::redact(std::move(failure), secrets.pin);
     LoginData::wipe(secrets.pin);
     m_data->wipePin();
     try {

@@ -1,6 +1,9 @@
 #include "session/ServerCommunicator.h"
 
+#include <chrono>
+#include <cstdio>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "kwire/ConnectionManagerEx.h"
@@ -12,9 +15,12 @@
 #include "session/InitMessageListener.h"
 #include "session/LoginJob.h"
 #include "session/MessageListener.h"
+#include "session/PriceFeedLoginData.h"
+#include "session/PriceFeedLoginJob.h"
 #include "session/PreEventResponseListener.h"
 #include "session/SessionCreationHelper.h"
 #include "session/StatusListener.h"
+#include "session/Strings.h"
 #include "velqor2/Constants.h"
 #include "velqor2/Requests.h"
 #include "velqor2/SessionDescriptors.h"
@@ -35,8 +41,10 @@ ServerCommunicator::ServerCommunicator(SessionCallback sessionOpened,
 
 ServerCommunicator::~ServerCommunicator() {
     disposeLoginJob();
-    // The price-feed login thread is waited for here with the price-feed session.
+    // Closing gives up a price-feed login still running; its thread is waited for before any of
+    // what it uses goes.
     closeSession(true);
+    disposePriceFeedLoginJobs(true);
     m_messageListener->getResponseListeners().remove(m_preEventListener.get());
     m_preEventListener->setTablesManager(nullptr);
     m_preEventListener.reset();
@@ -194,6 +202,7 @@ bool ServerCommunicator::login(const char* user, const char* password, const cha
                                                            ZelConst::TRADER_LOGIN_EXTRA_COMMAND));
         m_loginData.reset(data.share());
         disposeLoginJob();
+        disposePriceFeedLoginJobs(false);
         auto job = std::make_unique<LoginJob>(data.get(), this);
         LoginJob* started = job.get();
         {
@@ -225,6 +234,8 @@ IZelSessionDescriptorCollection* ServerCommunicator::getTradingSessionDescriptor
 void ServerCommunicator::logout(IZelRequest* /*request*/) {
     setSessionStatus(IZelSessionStatus::Disconnecting);
     closeSession(true);
+    // A price-feed login given up by the closing has ended before Disconnected is reported.
+    disposePriceFeedLoginJobs(true);
     setSessionStatus(IZelSessionStatus::Disconnected);
 }
 
@@ -327,8 +338,9 @@ void ServerCommunicator::onReconnected() {
         priceFeed = !m_priceServerName.empty();
     }
     if (priceFeed) {
-        // The price-feed session is opened again under the stored name here, with the
-        // price-feed session; Connected follows when it has opened.
+        // The price-feed session is opened again under the stored name; Connected follows when
+        // it has opened.
+        connectToPriceFeedServer(nullptr);
         return;
     }
     // A session whose login is still completing (its trade desk still being built) is not
@@ -346,10 +358,160 @@ void ServerCommunicator::onPriceSessionReconnected() {
 
 void ServerCommunicator::onPriceSessionReconnectedFailed() {
     closePriceSession();
-    std::lock_guard<std::mutex> lock(m_sessionLock);
-    if (IUserSession* trade = m_tradeSession.load()) {
+    {
+        std::lock_guard<std::mutex> lock(m_sessionLock);
+        IUserSession* trade = m_tradeSession.load();
+        if (trade == nullptr) {
+            return;
+        }
         trade->notifyPriceSessionFailed();
     }
+    // The closed price-feed session sends no further report, so PriceSessionReconnecting would
+    // never end and requests would stay refused: the connection is reported lost, and the
+    // application may log in again.
+    setSessionStatus(IZelSessionStatus::SessionLost);
+}
+
+// --- the price-feed session
+
+bool ServerCommunicator::connectToPriceFeedServer(const char* name) {
+    try {
+        std::string serverName;
+        std::string traderID;
+        std::string sessionID;
+        std::string subID;
+        {
+            // The trade session is used under the lock that its closing takes.
+            std::lock_guard<std::mutex> lock(m_sessionLock);
+            if (name != nullptr) {
+                m_priceServerName = name;
+            }
+            IUserSession* trade = m_tradeSession.load();
+            if (trade == nullptr) {
+                return false;
+            }
+            serverName = m_priceServerName;
+            SessionCreationHelper::setMessageFilterFlags(trade, 1);
+            char number[16];
+            std::snprintf(number, sizeof number, "%d", trade->getTraderID());
+            traderID = number;
+            const char* id = trade->getSessionID();
+            sessionID = id != nullptr ? id : "";
+            const TradingSessionDesc* selected = trade->getTradingSessionDesc();
+            subID = selected != nullptr ? selected->getSubID() : "";
+        }
+        const HeldRef<LoginData> login = m_loginData.hold();
+        const std::string url = login ? login->getUrl() : std::string();
+        auto job = std::make_unique<PriceFeedLoginJob>(
+            std::make_unique<PriceFeedLoginData>(url.c_str(), traderID.c_str(), sessionID.c_str(),
+                                                 subID.c_str(), serverName.c_str()),
+            this);
+        LoginData::wipe(sessionID);
+        bool started = false;
+        bool failed = false;
+        {
+            // Not under the listener lock: this runs inside the login's building of the session,
+            // which a closing waits for. An earlier job was given up when its price-feed session
+            // was closed; cancelling it again here is for certainty only.
+            std::lock_guard<std::mutex> lock(m_priceJobLock);
+            if (m_priceFeedLoginJob) {
+                // A login still running belongs to a connection that is gone (a reconnection
+                // replaced it): it reports nothing, and its thread is joined later.
+                m_priceFeedLoginJob->cancel();
+                m_endedPriceFeedLoginJobs.push_back(std::move(m_priceFeedLoginJob));
+            }
+            if (!login) {
+                // Without the login's data there is no server to log in to.
+                failed = job->claim();
+            } else {
+                started = job->start();
+                failed = !started && job->claim();
+            }
+            m_priceFeedLoginJob = std::move(job);
+        }
+        disposePriceFeedLoginJobs(false);
+        if (failed) {
+            onLoginFailed(Strings::getLoginError());
+        }
+        return started;
+    } catch (...) {
+        // An allocation failure: the login cannot complete without its prices.
+        onLoginFailed(Strings::getLoginError());
+        return false;
+    }
+}
+
+bool ServerCommunicator::onPriceFeedSessionOpened(PriceFeedLoginJob* job, IUserSession* priceSession) {
+    if (job == nullptr || priceSession == nullptr) {
+        return false;
+    }
+    // Subscribed before Connected is reported, so that no price sent from then on is lost.
+    priceSession->subscribeMessageListener(m_messageListener.get());
+    // The closing of the connection gives a job up under the listener lock, and may join the
+    // job's thread while it holds that lock (a logout from a status callback): wait for the lock
+    // only while the job is still wanted.
+    std::unique_lock<threading::Mutex> listeners(m_listenerLock, std::defer_lock);
+    while (!listeners.try_lock()) {
+        if (job->isCancelled()) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const Status status = m_status.load();
+    if (status == IZelSessionStatus::Disconnected || status == IZelSessionStatus::Disconnecting ||
+        status == IZelSessionStatus::SessionLost || m_tradeSession.load() == nullptr) {
+        // The connection is ending: this price-feed session is not wanted any more.
+        job->cancel();
+        return false;
+    }
+    if (!job->claim()) {
+        return false;
+    }
+    m_priceSession.store(priceSession);
+    try {
+        if (m_priceFeedSessionOpened) {
+            m_priceFeedSessionOpened(priceSession);
+        }
+    } catch (...) {
+        // The session has prices without a reader of its own protocol; it still opened.
+    }
+    setSessionStatus(IZelSessionStatus::Connected);
+    return true;
+}
+
+void ServerCommunicator::onPriceFeedLoginFailed(PriceFeedLoginJob* job, const char* text) {
+    if (job == nullptr || !job->claim()) {
+        return;  // given up: the closing of its connection reports
+    }
+    // A login without its prices cannot complete: it fails as a whole, and the trade session is
+    // closed with it (onLoginFailed), so that no open connection is left behind Disconnected.
+    onLoginFailed(text);
+}
+
+void ServerCommunicator::disposePriceFeedLoginJobs(bool wait) {
+    std::vector<std::unique_ptr<PriceFeedLoginJob>> ended;
+    {
+        std::lock_guard<std::mutex> lock(m_priceJobLock);
+        std::vector<std::unique_ptr<PriceFeedLoginJob>> kept;
+        for (auto& job : m_endedPriceFeedLoginJobs) {
+            if (wait || !job->isRunning()) {
+                ended.push_back(std::move(job));
+            } else {
+                kept.push_back(std::move(job));
+            }
+        }
+        m_endedPriceFeedLoginJobs = std::move(kept);
+        if (wait && m_priceFeedLoginJob) {
+            ended.push_back(std::move(m_priceFeedLoginJob));
+        }
+    }
+    for (auto& job : ended) {
+        if (job->isCurrentThread()) {
+            // Its thread is running the callback that got here.
+            job.release()->deleteWhenDone();
+        }
+    }
+    // Destroying the others joins their threads, which have ended or are ending.
 }
 
 // --- closing
@@ -404,7 +566,19 @@ void ServerCommunicator::freeTradeSession(IUserSession* session) {
 }
 
 void ServerCommunicator::closePriceSession() {
-    IUserSession* price = m_priceSession.exchange(nullptr);
+    IUserSession* price = nullptr;
+    {
+        // Under the lock its opening is claimed under: afterwards a price-feed login of this
+        // connection neither opens a session nor reports.
+        std::lock_guard<threading::Mutex> listeners(m_listenerLock);
+        {
+            std::lock_guard<std::mutex> lock(m_priceJobLock);
+            if (m_priceFeedLoginJob) {
+                m_priceFeedLoginJob->cancel();
+            }
+        }
+        price = m_priceSession.exchange(nullptr);
+    }
     if (price == nullptr) {
         return;
     }
@@ -419,6 +593,17 @@ void ServerCommunicator::closePriceSession() {
 IUserSession* ServerCommunicator::getTradeSession() const { return m_tradeSession.load(); }
 
 IUserSession* ServerCommunicator::getPriceSession() const { return m_priceSession.load(); }
+
+bool ServerCommunicator::getTradeSessionParameter(const char* name, std::string& value) const {
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    IUserSession* trade = m_tradeSession.load();
+    if (trade == nullptr) {
+        return false;
+    }
+    const char* text = name != nullptr ? trade->getSessionParameter(name) : nullptr;
+    value = text != nullptr ? text : "";
+    return true;
+}
 
 std::string ServerCommunicator::getConnection() const {
     const HeldRef<LoginData> data = m_loginData.hold();

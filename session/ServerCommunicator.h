@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "kwire/Mutex.h"
 #include "session/ListenerList.h"
@@ -24,6 +25,7 @@ class IUserSession;
 class IZelRequest;
 class TablesManager;
 class LoginJob;
+class PriceFeedLoginJob;
 class PreEventResponseListener;
 class TradingSessionDesc;
 
@@ -37,8 +39,9 @@ class TradingSessionDesc;
 // Statuses (IZelSessionStatus): 0 -> 1 when the login thread has created the trade user
 // session; 1 -> 2 when the server offers a choice of trading sessions or a PIN is needed;
 // -> 3 when the session-opened callback (or a later step of the login it starts) says the login
-// is complete; 1, 2 -> 0 when the login fails; 3 -> 4 -> 3 through a trade reconnection; 3 -> 7
-// -> 3 through a price-feed reconnection; 6 then 0 when the connection is lost for good; 5 then 0
+// is complete, or, when the login uses a price-feed session, once that session has opened; 1, 2 -> 0 when the login fails; 3 -> 4 -> 3 through a trade reconnection; 3 -> 7
+// -> 3 through a price-feed reconnection; 6 then 0 when the connection is lost for good (the
+// price-feed session's included, and a price-feed session that gave up reconnecting); 5 then 0
 // on logout. The first time status 3 is entered for a trade session, the trade session's
 // messages move from the init message listener (if any) to the message listener.
 //
@@ -136,6 +139,24 @@ public:
     // session-opened callback runs, and Connected is reported when the callback says so.
     void onSessionOpened(IUserSession* tradeSession);
 
+    // --- the price-feed session
+
+    // Opens a price-feed session beside the trade session for the price server name (stored;
+    // null keeps the stored name): the trade session filters market data out from now on, and a
+    // price-feed login thread starts (giving up one still running). Connected is reported when
+    // the price-feed session has opened; a price-feed login that fails ends the whole login as a
+    // failed one (onLoginFailed: the trade session is closed, Disconnected). False when no
+    // price-feed login was started: without a trade session (the closing of the connection
+    // reports), or after reporting such a failure.
+    bool connectToPriceFeedServer(const char* name);
+    // The price-feed login thread's steps. job's session opened: when the job is still wanted it
+    // becomes the price-feed session, its messages reach the message listener, the
+    // price-feed-opened callback runs and Connected is reported (true); false when it is no
+    // longer wanted, and the job keeps and frees the session. The job's login failed with text:
+    // reported as a failed login unless the job was given up.
+    bool onPriceFeedSessionOpened(PriceFeedLoginJob* job, IUserSession* priceSession);
+    void onPriceFeedLoginFailed(PriceFeedLoginJob* job, const char* text);
+
     // --- the status listener's steps
 
     // The trade connection is being restored: the price-feed session is closed, Reconnecting.
@@ -145,7 +166,9 @@ public:
     // price-feed session is opened again and Connected follows when it has opened.
     void onReconnected();
     // The price-feed session is lost (SessionLost), is back (Connected), or gave up
-    // reconnecting (it is closed and the trade session is told; the status stays).
+    // reconnecting: it is closed, the trade session is told, and, as no report would ever end
+    // PriceSessionReconnecting then, the connection is reported lost (SessionLost, then
+    // Disconnected).
     void onPriceSessionLostConnection();
     void onPriceSessionReconnected();
     void onPriceSessionReconnectedFailed();
@@ -156,6 +179,9 @@ public:
     // does not change.
     IUserSession* getTradeSession() const;
     IUserSession* getPriceSession() const;
+    // A session parameter of the trade session ("" when it has none): false without a trade
+    // session.
+    bool getTradeSessionParameter(const char* name, std::string& value) const;
     // The connection name of the login; "" without one.
     std::string getConnection() const;
     // The sub-id of the trade session's selected trading session; "" without one.
@@ -175,10 +201,15 @@ private:
     // progress on another thread); the caller frees it with freeTradeSession.
     IUserSession* stopTradeSession();
     void freeTradeSession(IUserSession* session);
+    // Gives up a price-feed login still running and closes the price-feed session.
     void closePriceSession();
     // Lets the login job go: joins its thread, or, on that thread itself, has it delete itself
     // when its thread ends.
     void disposeLoginJob();
+    // Lets price-feed login jobs go: those whose thread has ended, or (wait, on an application
+    // thread) every one, joining their threads; a job running on the calling thread deletes
+    // itself when its thread ends.
+    void disposePriceFeedLoginJobs(bool wait);
 
     // Held over every status change and its notification; re-entrant, because status callbacks
     // may call back into the communicator.
@@ -208,6 +239,12 @@ private:
     // meanwhile waits until the login has finished building, so the two never run at once.
     std::recursive_mutex m_openCloseLock;
     std::unique_ptr<LoginJob> m_loginJob;
+    // The price-feed login of the current trade session, and earlier ones whose thread may still
+    // run (given up, waiting to be joined). Cancelling and claiming a job's result happen under
+    // the listener lock, together with the price-feed session's field.
+    std::mutex m_priceJobLock;  // guards the two below
+    std::unique_ptr<PriceFeedLoginJob> m_priceFeedLoginJob;
+    std::vector<std::unique_ptr<PriceFeedLoginJob>> m_endedPriceFeedLoginJobs;
     // From login until the login thread has opened the session or reported its failure.
     std::atomic<bool> m_loginUnderWay{false};
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "kwire/GenericException.h"
 #include "kwire/IUserSession.h"
@@ -26,6 +27,7 @@
 #include "session/SessionCreationHelper.h"
 #include "session/SessionStatusGuard.h"
 #include "session/TimeConverter.h"
+#include "velqor2/Constants.h"
 #include "velqor2/Listeners.h"
 #include "velqor2/LoginRules.h"
 #include "velqor2/ReaderFactory.h"
@@ -425,10 +427,22 @@ void CZelSession::setServerTimeZone(TradeDesk* desk) {
                                                      properties->findProperty("BASE_TIME_ZONE"));
 }
 
-bool CZelSession::startPriceFeed(TradeDesk* /*desk*/) {
-    // Prices come over the trade session: no separate price-feed session is opened, whatever
-    // price terminal the server names.
-    return false;
+bool CZelSession::startPriceFeed(TradeDesk* desk) {
+    // A server that delivers prices through a price server of its own names it; an empty name
+    // names none. With NoPrices the trade session filters out market data and no price-feed
+    // session is wanted.
+    const auto properties = RefPtr<SystemProperties>::adopt(desk->getSystemProperties());
+    const char* terminal =
+        properties ? properties->findProperty(ZelConst::PRICE_TERMINAL) : nullptr;
+    if (terminal == nullptr || *terminal == '\0' ||
+        m_communicator->getPriceUpdateMode() != DefaultPrices) {
+        return false;
+    }
+    // Connected is reported when the price-feed session has opened, and a price-feed login that
+    // cannot start or fails is reported as a failed login: in no case does the caller report
+    // Connected itself.
+    m_communicator->connectToPriceFeedServer(terminal);
+    return true;
 }
 
 int CZelSession::onSessionClosed(IUserSession* /*tradeSession*/) {
@@ -464,8 +478,34 @@ int CZelSession::onSessionClosed(IUserSession* /*tradeSession*/) {
     return 0;
 }
 
-int CZelSession::onPriceFeedSessionOpened(IUserSession* /*priceSession*/) {
-    // No price-feed session is opened (see startPriceFeed).
+int CZelSession::onPriceFeedSessionOpened(IUserSession* priceSession) {
+    if (priceSession == nullptr) {
+        return 0;
+    }
+    RefPtr<ResponseReaderFactory> readers;
+    {
+        std::lock_guard<std::mutex> lock(m_login->lock);
+        if (!m_login->provider) {
+            return 0;
+        }
+        readers = RefPtr<ResponseReaderFactory>::adopt(m_login->provider->getResponseReaderFactory());
+    }
+    std::string tradeTransport;
+    if (!readers || !m_communicator->getTradeSessionParameter(ZelConst::TransportProvider,
+                                                               tradeTransport)) {
+        return 0;
+    }
+    // A price server of another protocol than the trade server's: its price replies are read by
+    // a reader factory of its own protocol, when this library has one.
+    const char* priceTransport = priceSession->getSessionParameter(ZelConst::TransportProvider);
+    if (tradeTransport == (priceTransport != nullptr ? priceTransport : "")) {
+        return 0;
+    }
+    const auto priceReaders = RefPtr<ResponseReaderFactory>::adopt(
+        ProtocolProviderFactory::createPriceResponseReader(priceTransport));
+    if (priceReaders) {
+        readers->setPriceReaderFactory(priceReaders.get());
+    }
     return 0;
 }
 
