@@ -148,12 +148,8 @@ void LoginJob::login() {
         handedOver = true;
         m_communicator->onSessionOpened(session);
         return;
-    } catch (const GenericException& error) {
-        failure = error.getText();
-    } catch (const std::exception& error) {
-        failure = error.what();
     } catch (...) {
-        failure = Strings::getLoginError();
+        failure = LoginJob::currentFailureText();
     }
     // A text made from what the server answered may quote the PIN back.
     failure = LoginData::redact(std::move(failure), secrets.pin);
@@ -177,6 +173,18 @@ void LoginJob::fail(IUserSession* session, bool handedOver, const std::string& t
         ConnectionManagerEx::freeObject(session);
     }
     m_communicator->onLoginFailed(text.c_str());
+}
+
+std::string LoginJob::currentFailureText() {
+    try {
+        throw;
+    } catch (const GenericException& error) {
+        return error.getText();
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return Strings::getLoginError();
+    }
 }
 
 bool LoginJob::checkValidVersion(const char* serverVersion, const char* ownVersion) {

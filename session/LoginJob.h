@@ -40,6 +40,11 @@ public:
     // compared major, minor, patch; true when the server's is not above the library's.
     static bool checkValidVersion(const char* serverVersion, const char* ownVersion);
 
+    // The failure text of the exception being handled (call only inside a catch block): the
+    // text of a GenericException or a standard exception, else the catalog's text of an
+    // unexpected error. Login threads end every exception as a failed login with it.
+    static std::string currentFailureText();
+
 private:
     void login();
     // Ends the login as failed with text: frees the user session when it was not handed over,

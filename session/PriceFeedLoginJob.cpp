@@ -1,6 +1,5 @@
 #include "session/PriceFeedLoginJob.h"
 
-#include <exception>
 #include <string>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include "kwire/IUserSession.h"
 #include "kwire/TradingSessionDesc.h"
 #include "session/LoginData.h"
+#include "session/LoginJob.h"
 #include "session/MessageListener.h"
 #include "session/PriceFeedLoginData.h"
 #include "session/ServerCommunicator.h"
@@ -108,12 +108,8 @@ void PriceFeedLoginJob::login() {
             freeSession(session);
         }
         return;
-    } catch (const GenericException& error) {
-        failure = error.getText();
-    } catch (const std::exception& error) {
-        failure = error.what();
     } catch (...) {
-        failure = Strings::getLoginError();
+        failure = LoginJob::currentFailureText();
     }
     try {
         // A text made from what the server answered may quote the credential back.
