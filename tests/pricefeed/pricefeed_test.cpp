@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../login/Connection.h"
 #include "PriceFeedFixture.h"
 #include "kwire/IFixDefs.h"
 
@@ -73,6 +75,59 @@ TEST_F(PriceFeed, ConnectedOnlyOnceThePriceSessionHasOpened) {
     EXPECT_TRUE(priceConnection->isClosed());
     EXPECT_TRUE(tradeConnection->isClosed());
     EXPECT_EQ(server->connectionCount(), 2u);
+}
+
+TEST_F(PriceFeed, ADeskBuiltFromRequestsConnectsOnceThePriceSessionHasOpened) {
+    // Only the properties come with the login; the rest is asked for, and the price terminal is
+    // read from the properties' answer.
+    tradeAnswer.initMessages = {};
+    server->setLoginAnswer(tradeAnswer);
+    Gate gate;
+    holdPriceLogins(gate);
+    server->setMessageHandler([](kwire::ScriptedConnection& connection, const IMessage& request) {
+        const char* command = request.getString(IFixDefs::FLDTAG_VRAXCOMMANDID);
+        const char* id = request.getString(IFixDefs::FLDTAG_TESTREQID);
+        if (command == nullptr || id == nullptr) {
+            return;
+        }
+        for (const auto& [initCommand, text] : pricefeed_test::initialMessages(kTerminal)) {
+            if (initCommand == command) {
+                connection.push(*wire::reply(id, text));
+                return;
+            }
+        }
+        connection.push(*wire::reply(id, "0;\n"));
+    });
+    login();
+    ASSERT_TRUE(gate.waitArrived(1));
+    EXPECT_EQ(listener.journal(), (Journal{"status 1"}));
+    gate.open();
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+    EXPECT_EQ(listener.journal(), (Journal{"status 1", "status 3"}));
+    // Connected moved the trade session's messages to the session's listeners.
+    EXPECT_EQ(trade()->link()->messageListenerCount(), 1);
+    EXPECT_EQ(price()->link()->messageListenerCount(), 1);
+}
+
+TEST_F(PriceFeed, APriceServerOfAnyProtocolConnects) {
+    // The same protocol as the trade server's, none named, or one without a reader here.
+    for (const char* transport : {"MOX", "", "RTMP"}) {
+        SCOPED_TRACE(transport);
+        kwire::LoginAnswer answer;
+        if (*transport != '\0') {
+            answer.sessionParameters = {{"TransportProvider", transport}};
+        }
+        server->setPriceFeedLoginAnswer(answer);
+        login();
+        ASSERT_TRUE(listener.waitForLast("status 3"));
+        IZelResponseReaderFactory* readers = session->getResponseReaderFactory();
+        EXPECT_NE(readers, nullptr);
+        if (readers != nullptr) {
+            readers->release();
+        }
+        session->logout();
+        ASSERT_EQ(listener.journal().back(), "status 0");
+    }
 }
 
 TEST_F(PriceFeed, NoPriceSessionWithoutATerminalOrInNoPricesMode) {
