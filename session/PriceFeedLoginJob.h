@@ -20,7 +20,7 @@ class ServerCommunicator;
 // logout, a lost or reconnecting trade session, a newer price-feed login). A cancelled job
 // reports nothing: it frees the user session it created and ends. The communicator decides,
 // under its own lock, whether a job's result is still wanted (claim), so a cancel and the
-// job's report never cross.
+// job's report never cross (see claim).
 //
 // Lifetime: owned by the communicator, which joins the thread before it destroys the job (from
 // an application thread), or keeps a job still running until it can. A job whose own thread
@@ -38,9 +38,11 @@ public:
     // The thread body.
     void run(void* arg) override;
 
-    // Called by the communicator under its listener lock: cancel gives up a job still running
-    // (nothing once it has claimed its result), claim takes the result of a job neither cancelled
-    // nor claimed before (true) so that it may be reported.
+    // cancel gives up a job still running (nothing once it has claimed its result); claim takes
+    // the result of a job neither cancelled nor claimed before (true), so that it may be
+    // reported. Of the two, on a running job, exactly one takes effect. The communicator claims
+    // an opened session, and cancels when it closes the price-feed session, under its listener
+    // lock, so that a given-up job never installs its session.
     void cancel();
     bool claim();
     bool isCancelled() const;

@@ -39,8 +39,9 @@ class TradingSessionDesc;
 // Statuses (IZelSessionStatus): 0 -> 1 when the login thread has created the trade user
 // session; 1 -> 2 when the server offers a choice of trading sessions or a PIN is needed;
 // -> 3 when the session-opened callback (or a later step of the login it starts) says the login
-// is complete, or, when the login uses a price-feed session, once that session has opened; 1, 2 -> 0 when the login fails; 3 -> 4 -> 3 through a trade reconnection; 3 -> 7
-// -> 3 through a price-feed reconnection; 6 then 0 when the connection is lost for good (the
+// is complete, or, when the login uses a price-feed session, once that session has opened;
+// 1, 2 -> 0 when the login fails; 3 -> 4 -> 3 through a trade reconnection; 3 -> 7 -> 3 through
+// a price-feed reconnection; 6 then 0 when the connection is lost for good (the
 // price-feed session's included, and a price-feed session that gave up reconnecting); 5 then 0
 // on logout. The first time status 3 is entered for a trade session, the trade session's
 // messages move from the init message listener (if any) to the message listener.
@@ -240,8 +241,8 @@ private:
     std::recursive_mutex m_openCloseLock;
     std::unique_ptr<LoginJob> m_loginJob;
     // The price-feed login of the current trade session, and earlier ones whose thread may still
-    // run (given up, waiting to be joined). Cancelling and claiming a job's result happen under
-    // the listener lock, together with the price-feed session's field.
+    // run (given up, waiting to be joined). A job's opened session is claimed, and the
+    // price-feed session taken out of its field with the job cancelled, under the listener lock.
     std::mutex m_priceJobLock;  // guards the two below
     std::unique_ptr<PriceFeedLoginJob> m_priceFeedLoginJob;
     std::vector<std::unique_ptr<PriceFeedLoginJob>> m_endedPriceFeedLoginJobs;
