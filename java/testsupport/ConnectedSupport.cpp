@@ -82,6 +82,7 @@ JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_registerDeskServer(JNIEnv* e
     scripted->addTradingSession(TradingSessionDesc("VRAX", "D1", "Demo", "demo", false));
     kwire::LoginAnswer answer;
     answer.sessionParameters = {{"TransportProvider", "MOX"}};
+    answer.userKind = 20;  // a trader, whose permissions come from the properties and defaults
     for (const auto& [command, message] : desk_test::initialMessages()) {
         answer.initMessages.emplace_back(command, message);
     }

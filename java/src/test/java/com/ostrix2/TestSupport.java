@@ -133,7 +133,8 @@ final class TestSupport {
     // Connected sessions.
 
     /**
-     * Registers a scripted server for url that offers trading session "D1" without PIN, sends
+     * Registers a scripted server for url that offers trading session "D1" without PIN to a
+     * trader (user kind 20), sends
      * the initial messages of a MOX login (properties, instruments EUR/USD and USD/JPY, account
      * A-1, offers 1 and 2) and answers each later command with the text of that command's
      * initial message.
