@@ -49,6 +49,14 @@ kwire::OwnedMessage moxReply(const std::string& id, const std::string& reply) {
     return result;
 }
 
+// The initial messages of the desk tests, with the address of the report server added to the
+// system properties.
+std::map<std::string, std::string> initialMessages() {
+    auto texts = desk_test::initialMessages();
+    texts["3"] += "TRADER_REPORTS_URL;https://reports.test/statement?id=7;\n";
+    return texts;
+}
+
 // The live table of a session (one reference), or null without tables.
 IZelTable* liveTable(jlong session, jint table) {
     auto* concrete = static_cast<CZelSession*>(objectOf<IZelSession>(session));
@@ -83,7 +91,7 @@ JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_registerDeskServer(JNIEnv* e
     kwire::LoginAnswer answer;
     answer.sessionParameters = {{"TransportProvider", "MOX"}};
     answer.userKind = 20;  // a trader, whose permissions come from the properties and defaults
-    for (const auto& [command, message] : desk_test::initialMessages()) {
+    for (const auto& [command, message] : initialMessages()) {
         answer.initMessages.emplace_back(command, message);
     }
     scripted->setLoginAnswer(answer);
@@ -94,7 +102,7 @@ JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_registerDeskServer(JNIEnv* e
         if (command == nullptr || id == nullptr) {
             return;
         }
-        const auto texts = desk_test::initialMessages();
+        const auto texts = initialMessages();
         const auto found = texts.find(command);
         connection.push(*moxReply(id, found != texts.end() ? found->second : "0;\n"));
     });

@@ -59,6 +59,16 @@ class ConnectedDeskTest {
             assertNotNull(readers);
             assertNotNull(rules);
         }
+        // The report address from the server's properties, with the login's trading session
+        // and the account of a live row; the period is put in order.
+        try (ZelAccountRow account = new ZelAccountRow(
+                 TestSupport.liveRow(mSession.handle(), ZelTable.ACCOUNTS, "A-1"))) {
+            String url = mSession.getReportURL(account, 40983.0, 40940.0, "PDF", null, "en", 1252);
+            assertTrue(url.startsWith("https://reports.test/statement?id=7&S="), url);
+            assertTrue(url.contains("&cn=D1&cp=1252&lc=en&un="), url);
+            assertTrue(url.endsWith("&outFormat=PDF&account=A-1&from=2/1/2012&till=3/15/2012"
+                                    + "&report_name=REPORT_NAME_CUSTOMER_ACCOUNT_STATEMENT"), url);
+        }
         // The server time comes with pushed updates; none came yet.
         assertEquals(0.0, mSession.getServerTime());
 

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
@@ -246,6 +247,47 @@ class SimulatedServerTest {
             assertTrue((Double) live.getCell(close) > 0);
         }
         assertEquals(1, TestSupport.liveTableSize(mSession.handle(), ZelTable.TRADES));
+    }
+
+    @Test
+    void refusedOrdersReachJavaWithTheirTexts() throws Exception {
+        String[] ids = firstOfferAndAccount();
+        // How each order ends: "refused" by the request factory, or "failed" with the server's
+        // text, whether the server rejected the request or answered it with an error reply.
+        record Case(String offerID, String accountID, int amount, String end, String error) {}
+        List<Case> cases = List.of(
+            new Case(null, ids[2], 10000, "refused", ""),
+            new Case(ids[0], "NO-SUCH", 10000, "failed", "The account NO-SUCH is not known."),
+            new Case(ids[0], ids[2], 0, "failed", "The quantity must be a whole number"));
+        try (ZelRequestFactory requests = mSession.getRequestFactory()) {
+            for (Case c : cases) {
+                String requestID;
+                try (ZelValueMap order = requests.createValueMap()) {
+                    order.setString(ZelRequestParams.COMMAND, "CreateOrder");
+                    order.setString(ZelRequestParams.ORDER_TYPE, "OM");
+                    if (c.offerID() != null) {
+                        order.setString(ZelRequestParams.OFFER_ID, c.offerID());
+                    }
+                    order.setString(ZelRequestParams.ACCOUNT_ID, c.accountID());
+                    order.setString(ZelRequestParams.BUY_SELL, "B");
+                    order.setInt(ZelRequestParams.AMOUNT, c.amount());
+                    try (ZelRequest request = requests.createOrderRequest(order)) {
+                        if (c.end().equals("refused")) {
+                            assertNull(request, c.toString());
+                            assertFalse(requests.getLastError().isEmpty());
+                            continue;
+                        }
+                        assertNotNull(request, requests.getLastError());
+                        requestID = request.getRequestID();
+                        mSession.sendRequest(request);
+                    }
+                }
+                Answer answer = next(a -> requestID.equals(a.requestID()));
+                assertEquals("failed", answer.kind(), c.toString());
+                assertTrue(answer.error().contains(c.error()), answer.error());
+            }
+        }
+        assertEquals(0, TestSupport.liveTableSize(mSession.handle(), ZelTable.ORDERS));
     }
 
     private static int indexOf(ZelTableColumnCollection columns, String id) {
