@@ -2,6 +2,7 @@ package com.ostrix2;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertInstanceOf;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertNull;
@@ -9,7 +10,9 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
 import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.List;
+import java.util.Map;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.TimeUnit;
 import java.util.function.Predicate;
@@ -129,6 +132,19 @@ class SimulatedServerTest {
     @Test
     void aPushedPriceChangeReachesJavaAndTheLiveTable() throws Exception {
         assertEquals(0.0, mSession.getServerTime());
+        Map<String, Double> bidsBefore = new HashMap<>();
+        try (ZelLoginRules rules = mSession.getLoginRules();
+             ZelResponseReaderFactory readers = mSession.getResponseReaderFactory();
+             ZelResponse offers = rules.getTableRefreshResponse(ZelTable.OFFERS);
+             ZelOffersTableResponseReader rows = readers.createOffersTableReader(offers)) {
+            for (int i = 0; i < rows.size(); ++i) {
+                try (ZelOfferRow row = rows.getRow(i);
+                     ZelOfferRow live = new ZelOfferRow(TestSupport.liveRow(
+                         mSession.handle(), ZelTable.OFFERS, row.getOfferID()))) {
+                    bidsBefore.put(row.getOfferID(), live.getBid());
+                }
+            }
+        }
         TestSupport.publishPrices();
         Answer push = next(a -> a.kind().equals("updates"));
         assertEquals(ZelResponseType.PUSHED_TABLES_UPDATE, push.response().getType());
@@ -144,9 +160,17 @@ class SimulatedServerTest {
                 }
                 ++offers;
                 assertEquals(ZelTableUpdateType.UPDATE, updates.getUpdateType(i));
+                try (ZelRow generic = updates.getRow(i)) {
+                    assertInstanceOf(ZelOfferRow.class, generic);
+                }
                 try (ZelOfferRow pushed = updates.getOfferRow(i);
                      ZelOfferRow live = new ZelOfferRow(TestSupport.liveRow(
                          mSession.handle(), ZelTable.OFFERS, pushed.getOfferID()))) {
+                    // The live row marks its bid changed exactly when the push moved it.
+                    Double before = bidsBefore.get(pushed.getOfferID());
+                    assertNotNull(before, pushed.getOfferID());
+                    assertEquals(before.doubleValue() != live.getBid(), live.isCellChanged(3),
+                                 pushed.getOfferID());
                     // The table applied the push before the listeners after it were called.
                     assertEquals(pushed.getBid(), live.getBid(), pushed.getOfferID());
                     assertEquals(pushed.getAsk(), live.getAsk(), pushed.getOfferID());
