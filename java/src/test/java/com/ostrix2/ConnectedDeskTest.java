@@ -39,14 +39,13 @@ class ConnectedDeskTest {
     @AfterEach
     void closeSession() {
         mSession.close();
-        TestSupport.unregisterDeskServer(mUrl);
+        TestSupport.unregisterServer(mUrl);
     }
 
     private void loginToConnected(int tableMode) throws Exception {
         TestSupport.useTableManager(mSession.handle(), tableMode);
         mSession.login("trader-1", "pw-secret", mUrl, "Demo");
-        assertEquals("status " + ZelSessionStatus.CONNECTING, mEvents.next());
-        assertEquals("status " + ZelSessionStatus.CONNECTED, mEvents.next());
+        mEvents.expectStatuses(ZelSessionStatus.CONNECTING, ZelSessionStatus.CONNECTED);
     }
 
     @Test
@@ -73,8 +72,7 @@ class ConnectedDeskTest {
         assertEquals(0.0, mSession.getServerTime());
 
         mSession.logout();
-        assertEquals("status " + ZelSessionStatus.DISCONNECTING, mEvents.next());
-        assertEquals("status " + ZelSessionStatus.DISCONNECTED, mEvents.next());
+        mEvents.expectStatuses(ZelSessionStatus.DISCONNECTING, ZelSessionStatus.DISCONNECTED);
         assertNull(mSession.getRequestFactory());
         assertNull(mSession.getResponseReaderFactory());
         assertNull(mSession.getLoginRules());
@@ -108,41 +106,30 @@ class ConnectedDeskTest {
             try (ZelTableColumn pipCost = columns.find("PipCost")) {
                 assertNotNull(pipCost);
             }
-            assertCell(offer, columns, "OfferID", "1");
-            assertCell(offer, columns, "Instrument", "EUR/USD");
-            assertCell(offer, columns, "Bid", 1.2345);
-            assertCell(offer, columns, "Digits", 5);
+            assertCell(offer, "OfferID", "1");
+            assertCell(offer, "Instrument", "EUR/USD");
+            assertCell(offer, "Bid", 1.2345);
+            assertCell(offer, "Digits", 5);
             // The fixture's instruments have no instrument type and no unit size: no pip cost
             // (the simulated server's test reads a calculated one).
-            assertCell(offer, columns, "PipCost", 0.0);
+            assertCell(offer, "PipCost", 0.0);
         }
 
         try (ZelAccountRow account = new ZelAccountRow(
-                 TestSupport.liveRow(mSession.handle(), ZelTable.ACCOUNTS, "A-1"));
-             ZelTableColumnCollection columns = account.columns()) {
+                 TestSupport.liveRow(mSession.handle(), ZelTable.ACCOUNTS, "A-1"))) {
             assertEquals(ZelTable.ACCOUNTS, account.tableType());
             assertEquals("A-1", account.getAccountID());
             assertEquals("A-1", account.getAccountName());
             assertEquals(10000.0, account.getBalance());
-            assertCell(account, columns, "AccountID", "A-1");
-            assertCell(account, columns, "Balance", 10000.0);
+            assertCell(account, "AccountID", "A-1");
+            assertCell(account, "Balance", 10000.0);
             // The calculated Equity of an account without trades is its balance.
-            assertCell(account, columns, "Equity", 10000.0);
+            assertCell(account, "Equity", 10000.0);
         }
     }
 
-    private static void assertCell(ZelRow row, ZelTableColumnCollection columns, String id,
-                                   Object expected) {
-        int index = -1;
-        for (int i = 0; i < columns.size(); ++i) {
-            try (ZelTableColumn column = columns.get(i)) {
-                if (column.getID().equals(id)) {
-                    index = i;
-                }
-            }
-        }
-        assertTrue(index >= 0, "no column " + id);
-        Object cell = row.getCell(index);
+    private static void assertCell(ZelRow row, String id, Object expected) {
+        Object cell = Cells.cell(row, id);
         assertInstanceOf(expected.getClass(), cell, id);
         if (expected instanceof Double) {
             assertEquals((Double) expected, (Double) cell, 1e-9, id);
@@ -195,7 +182,7 @@ class ConnectedDeskTest {
                         assertEquals("2", second.getOfferID());
                         assertEquals("USD/JPY", second.getInstrument());
                         assertEquals(101.28, second.getAsk());
-                        assertEquals(3, second.getCell(indexOf(second, "Digits")));
+                        assertEquals(3, Cells.cell(second, "Digits"));
                     }
                     assertNull(reader.getRow(2));
                 }
@@ -204,22 +191,8 @@ class ConnectedDeskTest {
                          "live rows in mode " + mode);
             mSession.removeResponseListener(listener);
             mSession.logout();
-            assertEquals("status " + ZelSessionStatus.DISCONNECTING, mEvents.next());
-            assertEquals("status " + ZelSessionStatus.DISCONNECTED, mEvents.next());
+            mEvents.expectStatuses(ZelSessionStatus.DISCONNECTING, ZelSessionStatus.DISCONNECTED);
         }
-    }
-
-    private static int indexOf(ZelRow row, String id) {
-        try (ZelTableColumnCollection columns = row.columns()) {
-            for (int i = 0; i < columns.size(); ++i) {
-                try (ZelTableColumn column = columns.get(i)) {
-                    if (column.getID().equals(id)) {
-                        return i;
-                    }
-                }
-            }
-        }
-        return -1;
     }
 
     @Test

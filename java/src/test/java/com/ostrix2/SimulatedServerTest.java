@@ -77,16 +77,15 @@ class SimulatedServerTest {
         });
         TestSupport.useTableManager(mSession.handle(), TABLES_ONLY);
         mSession.login("demo", "demo", sUrl, "Demo");
-        assertEquals("status " + ZelSessionStatus.CONNECTING, mEvents.next());
-        assertEquals("status " + ZelSessionStatus.TRADING_SESSION_REQUESTED, mEvents.next());
-        assertEquals("status " + ZelSessionStatus.CONNECTED, mEvents.next());
+        mEvents.expectStatuses(ZelSessionStatus.CONNECTING,
+                               ZelSessionStatus.TRADING_SESSION_REQUESTED,
+                               ZelSessionStatus.CONNECTED);
     }
 
     @AfterEach
     void logout() throws Exception {
         mSession.logout();
-        assertEquals("status " + ZelSessionStatus.DISCONNECTING, mEvents.next());
-        assertEquals("status " + ZelSessionStatus.DISCONNECTED, mEvents.next());
+        mEvents.expectStatuses(ZelSessionStatus.DISCONNECTING, ZelSessionStatus.DISCONNECTED);
         mSession.close();
         for (Answer answer : mAnswers) {
             if (answer.response() != null) {
@@ -177,10 +176,7 @@ class SimulatedServerTest {
                     assertTrue(live.getAsk() > live.getBid(), live.getInstrument());
                     assertEquals(live.getBid(), (Double) live.getCell(3));
                     // The live row's calculated pip cost, a cell of its full schema.
-                    try (ZelTableColumnCollection columns = live.columns()) {
-                        assertTrue((Double) live.getCell(indexOf(columns, "PipCost")) > 0,
-                                   live.getInstrument());
-                    }
+                    assertTrue((Double) Cells.cell(live, "PipCost") > 0, live.getInstrument());
                 }
             }
             // The session took the server time of the push.
@@ -258,17 +254,14 @@ class SimulatedServerTest {
             }
         }
         try (ZelTradeRow live = new ZelTradeRow(
-                 TestSupport.liveRow(mSession.handle(), ZelTable.TRADES, tradeID));
-             ZelTableColumnCollection columns = live.columns()) {
+                 TestSupport.liveRow(mSession.handle(), ZelTable.TRADES, tradeID))) {
             assertEquals(ZelTable.TRADES, live.tableType());
             assertEquals(orderID, live.getOpenOrderID());
             assertEquals(10000, live.getAmount());
             assertEquals(tradeID, live.getCell(0));
-            assertEquals(10000, live.getCell(indexOf(columns, "Amount")));
+            assertEquals(10000, Cells.cell(live, "Amount"));
             // The calculated columns of a live trade are cells of its full schema.
-            int close = indexOf(columns, "Close");
-            assertTrue(close >= 0);
-            assertTrue((Double) live.getCell(close) > 0);
+            assertTrue((Double) Cells.cell(live, "Close") > 0);
         }
         assertEquals(1, TestSupport.liveTableSize(mSession.handle(), ZelTable.TRADES));
     }
@@ -312,16 +305,5 @@ class SimulatedServerTest {
             }
         }
         assertEquals(0, TestSupport.liveTableSize(mSession.handle(), ZelTable.ORDERS));
-    }
-
-    private static int indexOf(ZelTableColumnCollection columns, String id) {
-        for (int i = 0; i < columns.size(); ++i) {
-            try (ZelTableColumn column = columns.get(i)) {
-                if (column.getID().equals(id)) {
-                    return i;
-                }
-            }
-        }
-        return -1;
     }
 }

@@ -137,11 +137,9 @@ final class TestSupport {
      * trader (user kind 20), sends
      * the initial messages of a MOX login (properties, instruments EUR/USD and USD/JPY, account
      * A-1, offers 1 and 2) and answers each later command with the text of that command's
-     * initial message.
+     * initial message. {@link #unregisterServer} takes it away.
      */
     static native void registerDeskServer(String url);
-
-    static native void unregisterDeskServer(String url);
 
     /**
      * Registers the embedded simulated server (user and password "demo", trading session "D1"
