@@ -293,12 +293,17 @@ void ServerCommunicator::onSessionOpened(IUserSession* tradeSession) {
         m_messageListenerSubscribed = false;
     }
     m_statusListener->resetReconnecting();
+    std::lock_guard<std::recursive_mutex> building(m_openCloseLock);
     const int ready = m_sessionOpened ? m_sessionOpened(tradeSession) : 0;
     if (m_priceUpdateMode.load() == NoPrices) {
         SessionCreationHelper::setMessageFilterFlags(tradeSession, 1);
     }
     m_loginUnderWay = false;
-    if (ready == 1) {
+    // A loss reported while the login was building has already moved the status on; it closes
+    // the session once this returns.
+    const Status now = getSessionStatus();
+    if (ready == 1 && now != IZelSessionStatus::SessionLost &&
+        now != IZelSessionStatus::Disconnecting && now != IZelSessionStatus::Disconnected) {
         setSessionStatus(IZelSessionStatus::Connected);
     }
 }
@@ -350,6 +355,7 @@ void ServerCommunicator::onPriceSessionReconnectedFailed() {
 // --- closing
 
 void ServerCommunicator::closeSession(bool closeTrade) {
+    std::lock_guard<std::recursive_mutex> closing(m_openCloseLock);
     closePriceSession();
     // The trade session's deliveries end before the session-closed callback lets the login's
     // objects go, so that no delivery still uses them.

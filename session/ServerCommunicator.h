@@ -203,6 +203,10 @@ private:
     LockedRef<CZelSessionDescriptorCollection> m_descriptors;
     LockedRef<LoginData> m_loginData;
     std::mutex m_loginJobLock;  // guards m_loginJob
+    // Held while the login thread completes an opened trade session (the session's callback that
+    // builds the login's objects) and while a session is closed: a loss or a logout reported
+    // meanwhile waits until the login has finished building, so the two never run at once.
+    std::recursive_mutex m_openCloseLock;
     std::unique_ptr<LoginJob> m_loginJob;
     // From login until the login thread has opened the session or reported its failure.
     std::atomic<bool> m_loginUnderWay{false};

@@ -372,7 +372,7 @@ private:
     ZelResponseType m_type;
 };
 
-class FakeLoginRules final : public TThreadSafeAddRefImpl<IZelLoginRules> {
+class FixedLoginRules final : public TThreadSafeAddRefImpl<IZelLoginRules> {
 public:
     bool isTableLoadedByDefault(ZelTable table) override { return table == Offers || table == Accounts; }
     IZelResponse* getTableRefeshResponse(ZelTable table) override {
@@ -560,7 +560,7 @@ JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_closeRequestFactorySessions(
 }
 
 JNIEXPORT jlong JNICALL Java_com_ostrix2_TestSupport_createLoginRules(JNIEnv*, jclass) {
-    return handleOf(static_cast<IZelLoginRules*>(new FakeLoginRules()));
+    return handleOf(static_cast<IZelLoginRules*>(new FixedLoginRules()));
 }
 
 }  // extern "C"

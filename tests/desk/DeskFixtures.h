@@ -7,29 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/ResultSetText.h"
+
 namespace desk_test {
 
-// A row of width fields: the given columns, every other field empty.
-inline std::string line(const std::map<int, std::string>& columns, int width) {
-    std::string text;
-    for (int column = 0; column < width; ++column) {
-        const auto found = columns.find(column);
-        if (found != columns.end()) {
-            text += found->second;
-        }
-        text += ';';
-    }
-    return text;
-}
-
+using result_set::line;
 // A result set: the header and the rows, each ended by a line feed.
-inline std::string rows(const std::vector<std::string>& lines) {
-    std::string text = "0;\n";
-    for (const std::string& row : lines) {
-        text += row + "\n";
-    }
-    return text;
-}
+inline std::string rows(const std::vector<std::string>& lines) { return result_set::reply(lines); }
 
 inline std::string properties(const std::string& marker = "#") {
     return "0\nNON_CHANGED_VALUE;" + marker +

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -249,4 +252,49 @@ TEST_F(DeskLogin, PushedUpdatesReachTheLiveTablesOnceConnected) {
     manager->release();
     // 2 January 2012 10:16:00, the update's time stamp.
     EXPECT_NEAR(session->getServerTime(), 40910.0 + (10.0 * 60 + 16) / 1440.0, 1e-6);
+}
+
+// The connection is lost while the login thread is still building the login (here: sending the
+// initial requests): the loss waits for the build, then tears it down; no Connected is reported
+// and the session can log in again at once.
+TEST_F(DeskLogin, ALossWhileTheLoginIsStillBuildingWaitsForItAndEndsDisconnected) {
+    answerWith({});
+    std::mutex gateLock;
+    std::condition_variable gateChanged;
+    bool entered = false;
+    bool open = false;
+    server->setMessageHandler([&](kwire::ScriptedConnection&, const IMessage&) {
+        std::unique_lock<std::mutex> lock(gateLock);
+        if (!entered) {
+            entered = true;
+            gateChanged.notify_all();
+            gateChanged.wait(lock, [&] { return open; });
+        }
+    });
+    session->login("trader", "secret", url.c_str(), "Demo");
+    auto connection = server->waitForConnection(0);
+    ASSERT_NE(connection, nullptr);
+    {
+        std::unique_lock<std::mutex> lock(gateLock);
+        ASSERT_TRUE(gateChanged.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
+    }
+    // Reported on the session's delivery thread while the login thread waits in the server.
+    connection->expired();
+    ASSERT_TRUE(listener.waitForLast("status 6"));
+    // The loss waits for the login's build: no Disconnected while the build is held up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(listener.journal().back(), "status 6");
+    {
+        std::lock_guard<std::mutex> lock(gateLock);
+        open = true;
+    }
+    gateChanged.notify_all();
+    ASSERT_TRUE(listener.waitForLast("status 0"));
+    EXPECT_EQ(listener.journal(), (Journal{"status 1", "status 6", "status 0"}));
+    EXPECT_EQ(session->getRequestFactory(), nullptr);
+
+    server->setMessageHandler(nullptr);
+    answerWith(allInitialMessages());
+    session->login("trader", "secret", url.c_str(), "Demo");
+    EXPECT_TRUE(listener.waitForLast("status 3"));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ResultSetText.h"
 #include "protocol/mox/ParserSinks.h"
 #include "protocol/mox/ResultSetTokenizer.h"
 #include "session/RefPtr.h"
@@ -17,27 +18,8 @@
 
 namespace mox_test {
 
-// A row line of width fields: the given columns, every other field empty.
-inline std::string line(const std::map<int, std::string>& columns, int width) {
-    std::string text;
-    for (int column = 0; column < width; ++column) {
-        const auto found = columns.find(column);
-        if (found != columns.end()) {
-            text += found->second;
-        }
-        text += ';';
-    }
-    return text;
-}
-
-// A reply: the header "0;" and the lines, each ended by a line feed.
-inline std::string reply(const std::vector<std::string>& lines) {
-    std::string text = "0;\n";
-    for (const std::string& row : lines) {
-        text += row + "\n";
-    }
-    return text;
-}
+using result_set::line;
+using result_set::reply;
 
 inline void parse(const std::string& text, ITokenizerCallback& parser) {
     CResultSetTokenizer(text.c_str()).tokenize(&parser);
