@@ -1,4 +1,5 @@
-// Test support of the Java bridge's tests: scripted servers, and a session double whose
+// Test support of the Java bridge's tests: scripted servers (one that sends the initial messages
+// of a MOX login), and a session double whose
 // callbacks come from threads of its own, as the library's do.
 
 #include <dlfcn.h>
@@ -21,7 +22,13 @@
 #include "com_ostrix2_TestSupport.h"
 #include "velqor2.h"
 #include "kwire/Diagnostics.h"
+#include "kwire/IFixDefs.h"
+#include "kwire/IMessage.h"
+#include "kwire/IMessageFactory.h"
+#include "kwire/Owned.h"
 #include "kwire/server/ScriptedServer.h"
+#include "protocol/fix/FixGroupList.h"
+#include "tests/desk/DeskFixtures.h"
 
 namespace {
 
@@ -36,6 +43,28 @@ std::shared_ptr<kwire::ScriptedServer> server(const std::string& url) {
     std::lock_guard<std::mutex> lock(g_serversLock);
     auto found = g_servers.find(url);
     return found == g_servers.end() ? nullptr : found->second;
+}
+
+// A MOX reply to the request of id carrying text.
+kwire::OwnedMessage moxReply(const std::string& id, const std::string& reply) {
+    kwire::OwnedMessage result(
+        kwire::messageFactory()->createMessage("server", IFixDefs::MSGTYPE_VRAXRESPONSE));
+    result->setString(IFixDefs::FLDTAG_TESTREQID, id.c_str());
+    FixGroupList params(kwire::messageFactory());
+    params.addGroup([&reply](IFieldGroup& group) {
+        group.setString(IFixDefs::FLDTAG_VRAXPARAMNAME, "MOX");
+        group.setString(IFixDefs::FLDTAG_VRAXPARAMVALUE, reply.c_str());
+    });
+    params.attach(*result, IFixDefs::FLDTAG_VRAXNOPARAM);
+    return result;
+}
+
+// The initial messages of the desk tests, with the address of the report server added to the
+// system properties.
+std::map<std::string, std::string> initialMessages() {
+    auto texts = desk_test::initialMessages();
+    texts["3"] += "TRADER_REPORTS_URL;https://reports.test/statement?id=7;\n";
+    return texts;
 }
 
 std::atomic<int> g_destroyedResponses{0};
@@ -183,6 +212,34 @@ JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_registerServer(JNIEnv* env, 
     answer.errorText = text(env, errorText);
     answer.sessionParameters = {{"TransportProvider", "MOX"}};
     scripted->setLoginAnswer(answer);
+    std::lock_guard<std::mutex> lock(g_serversLock);
+    g_servers[address] = scripted;
+}
+
+JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_registerDeskServer(JNIEnv* env, jclass,
+                                                                       jstring url) {
+    const std::string address = text(env, url);
+    auto scripted = kwire::ScriptedServer::create(address);
+    scripted->setMinimumApiVersion("1.0.0");
+    scripted->addTradingSession(TradingSessionDesc("VRAX", "D1", "Demo", "demo", false));
+    kwire::LoginAnswer answer;
+    answer.sessionParameters = {{"TransportProvider", "MOX"}};
+    answer.userKind = 20;  // a trader, whose permissions come from the properties and defaults
+    for (const auto& [command, message] : initialMessages()) {
+        answer.initMessages.emplace_back(command, message);
+    }
+    scripted->setLoginAnswer(answer);
+    // Commands after the login (refreshes) are answered with the text the login carried.
+    scripted->setMessageHandler([](kwire::ScriptedConnection& connection, const IMessage& request) {
+        const char* command = request.getString(IFixDefs::FLDTAG_VRAXCOMMANDID);
+        const char* id = request.getString(IFixDefs::FLDTAG_TESTREQID);
+        if (command == nullptr || id == nullptr) {
+            return;
+        }
+        const auto texts = initialMessages();
+        const auto found = texts.find(command);
+        connection.push(*moxReply(id, found != texts.end() ? found->second : "0;\n"));
+    });
     std::lock_guard<std::mutex> lock(g_serversLock);
     g_servers[address] = scripted;
 }

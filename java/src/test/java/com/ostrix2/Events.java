@@ -1,5 +1,6 @@
 package com.ostrix2;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 
 import java.util.ArrayList;
@@ -24,6 +25,13 @@ final class Events {
         String event = mQueue.poll(WAIT_SECONDS, TimeUnit.SECONDS);
         assertNotNull(event, "no event within the deadline");
         return event;
+    }
+
+    /** The next events are these statuses, in order; fails at the deadline or on another event. */
+    void expectStatuses(int... statuses) throws InterruptedException {
+        for (int status : statuses) {
+            assertEquals("status " + status, next());
+        }
     }
 
     /** The events so far, without waiting. */

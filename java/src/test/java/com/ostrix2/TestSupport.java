@@ -129,4 +129,36 @@ final class TestSupport {
 
     /** Login rules doubles: tables 0 and 1 loaded, with a permission checker and settings. */
     static native long createLoginRules();
+
+    // Connected sessions.
+
+    /**
+     * Registers a scripted server for url that offers trading session "D1" without PIN to a
+     * trader (user kind 20), sends
+     * the initial messages of a MOX login (properties, instruments EUR/USD and USD/JPY, account
+     * A-1, offers 1 and 2) and answers each later command with the text of that command's
+     * initial message. {@link #unregisterServer} takes it away.
+     */
+    static native void registerDeskServer(String url);
+
+    /**
+     * Registers the embedded simulated server (user and password "demo", trading session "D1"
+     * without PIN) and gives its url. Its prices move only on {@link #publishPrices}.
+     */
+    static native String startSimulatedServer();
+
+    /** One price step of the simulated server, pushed to every client logged in. */
+    static native void publishPrices();
+
+    /** Takes the simulated server's registration away. */
+    static native void stopSimulatedServer();
+
+    /** CZelSession::useTableManager on the session of handle. */
+    static native void useTableManager(long session, int mode);
+
+    /** Rows of a live table of the session, or -1 without tables. */
+    static native int liveTableSize(long session, int table);
+
+    /** Handle of the row id of a live table (one reference), or 0. */
+    static native long liveRow(long session, int table, String id);
 }
