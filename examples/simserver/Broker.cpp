@@ -764,6 +764,57 @@ CommandResult Broker::lastOrderUpdate(const CommandParams& params) {
     throw Failure("The order " + *id + " is not known.");
 }
 
+// --- price history ----------------------------------------------------------------------------
+
+std::optional<PriceHistory> Broker::historyOfLocked(const std::string& symbol) const {
+    const std::vector<PairSpec>& pairs = m_prices.pairs();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].symbol == symbol) {
+            return PriceHistory(pairs[i], i, m_settings.seed, m_prices.quotes()[i].bidTicks,
+                                m_settings.historyNow.value_or(Clock::now()));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PriceHistory> Broker::historyOf(const std::string& symbol) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return historyOfLocked(symbol);
+}
+
+HistoryAnswer Broker::priceHistory(const HistoryQuery& query) const {
+    HistoryAnswer answer;
+    answer.symbol = query.symbol;
+    std::optional<PriceHistory> history;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        history = historyOfLocked(query.symbol);
+    }
+    if (!history) {
+        answer.outcome = HistoryAnswer::UnknownSymbol;
+        answer.text = "The instrument " + fieldText(query.symbol) + " is not offered.";
+        return answer;
+    }
+    const Clock::time_point now = history->now();
+    const Clock::time_point to = query.to ? std::min(*query.to, now) : now;
+    if (query.from && query.to && *query.from > *query.to) {
+        answer.outcome = HistoryAnswer::Refused;
+        answer.text = "The start of the range lies after its end.";
+        return answer;
+    }
+    if (query.from && query.frame.barsWithin(*query.from, to) > kMaxHistoryBars) {
+        answer.outcome = HistoryAnswer::Refused;
+        answer.text = "The range holds more than " + std::to_string(kMaxHistoryBars) +
+                      " bars of the time frame; ask for a shorter range or a longer time frame.";
+        return answer;
+    }
+    answer.text = history->text(history->bars(query.frame, query.from, query.to, query.count));
+    const HistoryBar minute = history->currentMinute();
+    answer.lastMinute = utcStamp(minute.time);
+    answer.lastMinuteVolume = minute.volume;
+    return answer;
+}
+
 // --- prices -----------------------------------------------------------------------------------
 
 std::string Broker::step() {

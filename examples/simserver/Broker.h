@@ -9,6 +9,7 @@
 
 #include "simserver/MoxText.h"
 #include "simserver/PriceGenerator.h"
+#include "simserver/PriceHistory.h"
 #include "simserver/SimulatorSettings.h"
 
 // The book of the simulated broker: its market, the demo user's accounts, orders, open and
@@ -32,6 +33,21 @@ struct CommandResult {
     std::string text;
     // Table updates the command caused, pushed to every client after the reply; empty for none.
     std::string update;
+};
+
+// What a price-history request gives.
+struct HistoryAnswer {
+    enum Outcome {
+        Bars,           // text holds the bars, oldest first
+        UnknownSymbol,  // the instrument is not offered: text says why
+        Refused,        // the time frame or range cannot be served: text says why
+    };
+    Outcome outcome = Bars;
+    std::string text;
+    std::string symbol;
+    // The minute still forming: its start as a UTC time stamp, and its volume so far.
+    std::string lastMinute;
+    int64_t lastMinuteVolume = 0;
 };
 
 // Table tags of the update lines.
@@ -72,6 +88,12 @@ public:
     // Carries out one command of a client (its number, its parameters, and the request id that
     // becomes the RequestID of the orders it creates).
     CommandResult execute(int command, const CommandParams& params, const std::string& requestID);
+
+    // The bars of a price-history request, made up from the current prices (see PriceHistory).
+    HistoryAnswer priceHistory(const HistoryQuery& query) const;
+    // The past of the pair with that symbol as priceHistory sees it now; none for an unknown
+    // symbol.
+    std::optional<PriceHistory> historyOf(const std::string& symbol) const;
 
     // Moves the prices one step; gives the update of every offer, followed by the lines of the
     // entry orders the new prices filled.
@@ -168,6 +190,7 @@ private:
     int64_t tradeMargin(const Trade& trade) const;
     const PairSpec& pair(const std::string& offerID) const;
     std::string quoteID(std::size_t index) const;
+    std::optional<PriceHistory> historyOfLocked(const std::string& symbol) const;
 
     // Commands; callers hold the lock.
     CommandResult createOrder(const CommandParams& params, const std::string& requestID);

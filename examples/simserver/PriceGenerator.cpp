@@ -5,12 +5,6 @@
 
 namespace velqor::sim {
 
-namespace {
-
-double fromTicks(int64_t ticks, int digits) { return static_cast<double>(ticks) / std::pow(10.0, digits); }
-
-}  // namespace
-
 const std::vector<PairSpec>& defaultPairs() {
     static const std::vector<PairSpec> pairs = {
         {"1", "EUR/USD", 5, 0.0001, 108450, 15, 12, 25.0, -0.08, 0.03},
@@ -22,10 +16,16 @@ const std::vector<PairSpec>& defaultPairs() {
     return pairs;
 }
 
-double Quote::bid(int digits) const { return fromTicks(bidTicks, digits); }
-double Quote::ask(int digits) const { return fromTicks(askTicks, digits); }
-double Quote::high(int digits) const { return fromTicks(highTicks, digits); }
-double Quote::low(int digits) const { return fromTicks(lowTicks, digits); }
+int64_t floorTicks(const PairSpec& pair) {
+    return std::max<int64_t>(pair.startTicks / 10, pair.spreadTicks + 1);
+}
+
+double ticksToPrice(int64_t ticks, int digits) { return static_cast<double>(ticks) / std::pow(10.0, digits); }
+
+double Quote::bid(int digits) const { return ticksToPrice(bidTicks, digits); }
+double Quote::ask(int digits) const { return ticksToPrice(askTicks, digits); }
+double Quote::high(int digits) const { return ticksToPrice(highTicks, digits); }
+double Quote::low(int digits) const { return ticksToPrice(lowTicks, digits); }
 
 PriceGenerator::PriceGenerator(std::vector<PairSpec> pairs, uint64_t seed)
     : m_pairs(std::move(pairs)), m_engine(seed) {
@@ -58,8 +58,7 @@ void PriceGenerator::step() {
         // every standard library; the distributions of <random> are not.
         const auto range = static_cast<uint64_t>(2 * pair.stepTicks + 1);
         const int64_t move = static_cast<int64_t>(m_engine() % range) - pair.stepTicks;
-        const int64_t floor = std::max<int64_t>(pair.startTicks / 10, pair.spreadTicks + 1);
-        quote.bidTicks = std::max(quote.bidTicks + move, floor);
+        quote.bidTicks = std::max(quote.bidTicks + move, floorTicks(pair));
         quote.askTicks = quote.bidTicks + pair.spreadTicks;
         quote.highTicks = std::max(quote.highTicks, quote.bidTicks);
         quote.lowTicks = std::min(quote.lowTicks, quote.bidTicks);

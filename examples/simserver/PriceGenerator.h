@@ -25,6 +25,11 @@ struct PairSpec {
 // The pairs of the simulated market, in offer order.
 const std::vector<PairSpec>& defaultPairs();
 
+// The lowest bid of a pair, in ticks: a tenth of its opening price, and always above its spread.
+int64_t floorTicks(const PairSpec& pair);
+// A price in ticks as a price of digits decimals.
+double ticksToPrice(int64_t ticks, int digits);
+
 // The current price of one pair. Prices are kept as whole ticks (units of 10^-digits), so that
 // every price written has exactly its pair's digits and equal seeds give equal texts.
 struct Quote {

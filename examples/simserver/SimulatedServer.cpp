@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -85,16 +86,72 @@ kwire::OwnedMessage newMessage(const char* type) {
     return kwire::OwnedMessage(kwire::messageFactory()->createMessage(kSender, type));
 }
 
-kwire::OwnedMessage moxResponse(const std::string& requestID, const std::string& text) {
+// A MOX response: the text as its "MOX" parameter, then the extra (name, value) parameters.
+kwire::OwnedMessage moxResponse(const std::string& requestID, const std::string& text,
+                                const CommandParams& extra = {}) {
     kwire::OwnedMessage message = newMessage(IFixDefs::MSGTYPE_VRAXRESPONSE);
     message->setString(IFixDefs::FLDTAG_TESTREQID, requestID.c_str());
     kwire::OwnedGroupList params(kwire::messageFactory()->createGroupList());
-    kwire::OwnedGroup param(kwire::messageFactory()->createGroup());
-    param->setString(IFixDefs::FLDTAG_VRAXPARAMNAME, kMoxParameter);
-    param->setString(IFixDefs::FLDTAG_VRAXPARAMVALUE, text.c_str());
-    params->add(param.get());
+    auto add = [&params](const std::string& name, const std::string& value) {
+        kwire::OwnedGroup param(kwire::messageFactory()->createGroup());
+        param->setString(IFixDefs::FLDTAG_VRAXPARAMNAME, name.c_str());
+        param->setString(IFixDefs::FLDTAG_VRAXPARAMVALUE, value.c_str());
+        params->add(param.get());
+    };
+    add(kMoxParameter, text);
+    for (const auto& [name, value] : extra) {
+        add(name, value);
+    }
     message->setGroupList(IFixDefs::FLDTAG_VRAXNOPARAM, params.get());
     return message;
+}
+
+kwire::OwnedMessage marketDataReject(const std::string& requestID, const char* reason, const std::string& text) {
+    kwire::OwnedMessage answer = newMessage(IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT);
+    answer->setString(IFixDefs::FLDTAG_MDREQID, requestID.c_str());
+    answer->setString(IFixDefs::FLDTAG_MDREQREJREASON, reason);
+    answer->setString(IFixDefs::FLDTAG_TEXT, text.c_str());
+    return answer;
+}
+
+// A digit run of text[begin, begin + count) as a number; none when a character is no digit.
+std::optional<int> digitsAt(const std::string& text, std::size_t begin, std::size_t count) {
+    if (begin + count > text.size()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (std::size_t i = begin; i < begin + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// The moment of a request's date ("YYYYMMDD") and time ("hh:mm:ss", absent: midnight) texts,
+// read as UTC. None when the date is absent; a text that is no valid date between the first
+// and last year of the history throws the reason.
+std::optional<Clock::time_point> requestTime(const char* dateText, const char* timeText) {
+    if (dateText == nullptr) {
+        return std::nullopt;
+    }
+    const std::string date = dateText;
+    const std::string time = timeText ? timeText : "00:00:00";
+    const std::optional<int> year = digitsAt(date, 0, 4), month = digitsAt(date, 4, 2), day = digitsAt(date, 6, 2);
+    const std::optional<int> hour = digitsAt(time, 0, 2), minute = digitsAt(time, 3, 2), second = digitsAt(time, 6, 2);
+    const std::chrono::year_month_day ymd{std::chrono::year(year.value_or(0)),
+                                          std::chrono::month(static_cast<unsigned>(month.value_or(0))),
+                                          std::chrono::day(static_cast<unsigned>(day.value_or(0)))};
+    if (date.size() != 8 || time.size() != 8 || !year || !month || !day || !hour || !minute || !second ||
+        time[2] != ':' || time[5] != ':' || !ymd.ok() || *year < kFirstHistoryYear ||
+        *year > kLastHistoryYear || *hour > 23 || *minute > 59 || *second > 59) {
+        throw std::invalid_argument("The date " + fieldText(date) + " " + fieldText(time) +
+                                    " is not a time from " + std::to_string(kFirstHistoryYear) +
+                                    " to " + std::to_string(kLastHistoryYear) + ".");
+    }
+    return Clock::time_point(std::chrono::sys_days(ymd)) + std::chrono::hours(*hour) +
+           std::chrono::minutes(*minute) + std::chrono::seconds(*second);
 }
 
 kwire::OwnedMessage reject(const std::string& requestID, const char* refType, const std::string& text) {
@@ -215,6 +272,59 @@ private:
         return true;
     }
 
+    // The answer to a price-history request: its bars as a MOX response (with the instrument
+    // and the minute still forming as parameters), or a market-data reject that says why not.
+    kwire::OwnedMessage priceHistory(const IMessage& message) {
+        const std::string requestID = textOf(message, IFixDefs::FLDTAG_MDREQID);
+        if (!loggedIn()) {
+            return marketDataReject(requestID, IFixDefs::MDREQREJREASON_PERMISSIONS,
+                                    "The session is not logged in.");
+        }
+        if (!typeIs(message.getString(IFixDefs::FLDTAG_SUBSCRIPTIONREQUESTTYPE),
+                    IFixDefs::SUBSCRIPTIONREQUESTTYPE_SNAPSHOT)) {
+            return marketDataReject(requestID, IFixDefs::MDREQREJREASON_SUBSCRIPTIONREQUESTTYPE,
+                                    "Only snapshots of the price history are served.");
+        }
+        HistoryQuery query;
+        IFieldGroupList* symbols = message.getGroupList(IFixDefs::FLDTAG_NORELATEDSYM);
+        if (symbols == nullptr || symbols->size() != 1 || symbols->at(0) == nullptr) {
+            return marketDataReject(requestID, IFixDefs::MDREQREJREASON_UNKNOWNSYMBOL,
+                                    "The request must name one instrument.");
+        }
+        query.symbol = textOf(*symbols->at(0), IFixDefs::FLDTAG_SYMBOL);
+        const std::optional<TimeFrame> frame =
+            TimeFrame::of(message.getLong(IFixDefs::FLDTAG_VRAXTIMINGINTERVAL),
+                          textOf(message, IFixDefs::FLDTAG_SETTLTYPE));
+        if (!frame) {
+            return marketDataReject(requestID, IFixDefs::MDREQREJREASON_UNSUPPORTEDSCOPE,
+                                    "The time frame is not offered.");
+        }
+        query.frame = *frame;
+        try {
+            query.from = requestTime(message.getString(IFixDefs::FLDTAG_VRAXSTARTDATE),
+                                     message.getString(IFixDefs::FLDTAG_VRAXSTARTTIME));
+            query.to = requestTime(message.getString(IFixDefs::FLDTAG_VRAXENDDATE),
+                                   message.getString(IFixDefs::FLDTAG_VRAXENDTIME));
+        } catch (const std::invalid_argument& bad) {
+            return marketDataReject(requestID, IFixDefs::MDREQREJREASON_UNSUPPORTEDSCOPE, bad.what());
+        }
+        const int64_t count = message.getLong(IFixDefs::FLDTAG_VRAXNOSNAPSHOT);
+        query.count = static_cast<int>(std::clamp<int64_t>(count, 0, kMaxHistoryBars));
+        const HistoryAnswer answer = m_core->broker.priceHistory(query);
+        switch (answer.outcome) {
+            case HistoryAnswer::UnknownSymbol:
+                return marketDataReject(requestID, IFixDefs::MDREQREJREASON_UNKNOWNSYMBOL, answer.text);
+            case HistoryAnswer::Refused:
+                return marketDataReject(requestID, IFixDefs::MDREQREJREASON_UNSUPPORTEDSCOPE, answer.text);
+            case HistoryAnswer::Bars:
+                break;
+        }
+        return moxResponse(requestID, answer.text,
+                           {{IFixDefs::FLDTAG_SYMBOL, answer.symbol},
+                            {IFixDefs::FLDTAG_LAST_MINUTE, answer.lastMinute},
+                            {IFixDefs::FLDTAG_LAST_MINUTE_VOLUME, std::to_string(answer.lastMinuteVolume)}});
+    }
+
     bool loggedIn() const {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_loggedIn && !m_closed;
@@ -223,11 +333,7 @@ private:
     void handle(const IMessage& message) {
         const char* type = message.getMessageType();
         if (typeIs(type, IFixDefs::MSGTYPE_MARKETDATAREQUEST)) {
-            kwire::OwnedMessage answer = newMessage(IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT);
-            answer->setString(IFixDefs::FLDTAG_MDREQID, textOf(message, IFixDefs::FLDTAG_MDREQID).c_str());
-            answer->setString(IFixDefs::FLDTAG_MDREQREJREASON, IFixDefs::MDREQREJREASON_UNSUPPORTEDSCOPE);
-            answer->setString(IFixDefs::FLDTAG_TEXT, "Price history is not available on this server.");
-            m_link->pushMessage(answer.get());
+            m_link->pushMessage(priceHistory(message).get());
             return;
         }
         const std::string requestID = textOf(message, IFixDefs::FLDTAG_TESTREQID);

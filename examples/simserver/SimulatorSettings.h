@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velqor::sim {
@@ -31,6 +32,9 @@ struct SimulatorSettings {
     // How often the price thread pushes offer updates; zero keeps prices still until
     // SimulatedServer::publishPrices is called.
     std::chrono::milliseconds priceInterval{250};
+    // The present that price history is made up to; none: the system clock. A fixed present
+    // makes the past of a seed fully repeatable (tests).
+    std::optional<std::chrono::system_clock::time_point> historyNow;
 
     // Accounts of the demo user (one or two) and their opening balance in the account currency.
     int accountCount = 2;
