@@ -653,7 +653,7 @@ TEST_F(SimServer, MalformedAndUnknownRequestsAreAnsweredWithoutHarm) {
         EXPECT_EQ(answer->text.substr(0, std::string(c.textStart).size()), c.textStart) << c.name;
     }
 
-    // Other message types: a reject, and a market-data reject for price history.
+    // Other message types: a reject, and a market-data reject for a request that asks for nothing.
     kwire::OwnedMessage other(kwire::messageFactory()->createMessage("client", IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST));
     other->setString(IFixDefs::FLDTAG_TESTREQID, "RQ-other");
     std::optional<Received> answer = client->request(other.release());
