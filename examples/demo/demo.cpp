@@ -1,6 +1,7 @@
 // velqor_demo: what an application does with the library, against the embedded simulated
-// server. It logs in, shows the account and the prices, watches the prices move, opens a
-// position with a market order, closes it again, shows the result and logs out.
+// server. It logs in, shows the account, the prices and the last minutes of price history, watches
+// the prices move, opens a position with a market order, closes it again, shows the result and
+// logs out.
 //
 //     velqor_demo [seconds-of-prices]
 //
@@ -19,6 +20,7 @@
 
 #include "simserver/SimulatedServer.h"
 #include "velqor2.h"
+#include "vexo/date.h"
 
 namespace {
 
@@ -137,16 +139,74 @@ private:
     std::string m_lastID;
 };
 
-// Answers to the application's own requests.
+// Answers to the application's own requests. The answer to the request being awaited (see
+// await) is kept for the application's thread.
 class RequestListener final : public TThreadSafeAddRefImpl<IZelResponseListener> {
 public:
-    void onRequestCompleted(const char* requestID, IZelResponse*) override {
+    explicit RequestListener(Signal& signal) : m_signal(signal) {}
+    ~RequestListener() override { reset(); }
+
+    void onRequestCompleted(const char* requestID, IZelResponse* response) override {
+        if (finish(requestID, response)) {
+            return;
+        }
         std::printf("    request %s completed\n", requestID);
     }
     void onRequestFailed(const char* requestID, const char* error) override {
         std::printf("    request %s failed: %s\n", requestID, error);
+        finish(requestID, nullptr);
     }
     void onTablesUpdates(IZelResponse*) override {}
+
+    // Keeps the answer to the request with that id once it arrives.
+    void await(const char* requestID) {
+        reset();
+        std::lock_guard<std::mutex> lock(m_signal.mutex());
+        m_awaited = requestID;
+    }
+    // Whether the awaited request was answered (completed or failed).
+    bool answered() const { return m_answered; }  // read under the signal's mutex
+    // The kept response with a reference for the caller, or null when the request failed.
+    IZelResponse* takeResponse() {
+        std::lock_guard<std::mutex> lock(m_signal.mutex());
+        IZelResponse* response = m_response;
+        m_response = nullptr;
+        return response;
+    }
+
+private:
+    bool finish(const char* requestID, IZelResponse* response) {
+        {
+            std::lock_guard<std::mutex> lock(m_signal.mutex());
+            if (m_awaited.empty() || m_awaited != requestID) {
+                return false;
+            }
+            if (response != nullptr) {
+                response->addRef();
+            }
+            m_response = response;
+            m_answered = true;
+        }
+        m_signal.notify();
+        return true;
+    }
+    void reset() {
+        IZelResponse* response = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_signal.mutex());
+            std::swap(response, m_response);
+            m_awaited.clear();
+            m_answered = false;
+        }
+        if (response != nullptr) {
+            response->release();
+        }
+    }
+
+    Signal& m_signal;
+    std::string m_awaited;
+    bool m_answered = false;
+    IZelResponse* m_response = nullptr;
 };
 
 void showOffer(IZelRow* row) {
@@ -216,6 +276,56 @@ void printRows(Table* table, void (*show)(IZelRow*)) {
     }
 }
 
+// Asks for the last ten one-minute bars of instrument and prints them (UTC times).
+void showPriceHistory(IZelSession* session, RequestListener& requests, Signal& signal,
+                      const char* instrument) {
+    IZelRequestFactory* factory = session->getRequestFactory();
+    IZelTimeframeCollection* frames = factory != nullptr ? factory->getTimeFrameCollection() : nullptr;
+    IZelTimeframe* minute = frames != nullptr ? frames->get("m1") : nullptr;
+    IZelRequest* request =
+        minute != nullptr ? factory->createMarketDataSnapshotRequestInstrument(instrument, minute, 10) : nullptr;
+    if (request != nullptr) {
+        const double now = vexo::date::nowGMTSerial();
+        factory->fillMarketDataSnapshotRequestTime(request, now - 10.0 / (24 * 60), now, false);
+        requests.await(request->getRequestID());
+        session->sendRequest(request);
+        request->release();
+    }
+    for (IAddRef* held : {static_cast<IAddRef*>(minute), static_cast<IAddRef*>(frames),
+                          static_cast<IAddRef*>(factory)}) {
+        if (held != nullptr) {
+            held->release();
+        }
+    }
+    if (request == nullptr) {
+        std::printf("  no price-history request could be built\n");
+        return;
+    }
+    std::printf("Price history of %s (one-minute bars, UTC):\n", instrument);
+    if (!signal.waitFor([&] { return requests.answered(); })) {
+        std::printf("  no answer\n");
+        return;
+    }
+    IZelResponse* response = requests.takeResponse();
+    IZelResponseReaderFactory* readers = session->getResponseReaderFactory();
+    IZelMarketDataSnapshotResponseReader* bars =
+        response != nullptr && readers != nullptr ? readers->createMarketDataSnapshotReader(response) : nullptr;
+    if (bars != nullptr) {
+        for (int i = 0; i < bars->size(); ++i) {
+            std::printf("    %s  bid open %.5f high %.5f low %.5f close %.5f\n",
+                        vexo::date(bars->getDate(i)).toString(0x82).c_str(), bars->getBidOpen(i),
+                        bars->getBidHigh(i), bars->getBidLow(i), bars->getBidClose(i));
+        }
+        bars->release();
+    }
+    if (readers != nullptr) {
+        readers->release();
+    }
+    if (response != nullptr) {
+        response->release();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,7 +340,7 @@ int main(int argc, char** argv) {
     Signal signal;
     IZelSession* session = CZelTransport::createSession();
     StatusListener status(session, signal);
-    RequestListener requests;
+    RequestListener requests(signal);
     session->subscribeSessionStatus(&status);
     session->subscribeResponse(&requests);
     // Keep live tables of the account, filled at login and kept current by the server's pushes.
@@ -258,6 +368,10 @@ int main(int argc, char** argv) {
     printRows<IZelAccountsTable, IZelAccountTableRow>(accounts, showAccount);
     std::printf("Offers:\n");
     printRows<IZelOffersTable, IZelOfferTableRow>(offers, showOffer);
+    if (IZelOfferTableRow* first = offers->getRow(0)) {
+        showPriceHistory(session, requests, signal, first->getInstrument());
+        first->release();
+    }
 
     // Prices as they move.
     TableWatcher offerWatcher("offer", signal, showOffer);
