@@ -48,54 +48,66 @@ double ole(Clock::time_point time) {
     return 25569.0 + static_cast<double>(secs) / 86400.0;
 }
 
-// The client's side of one price-history request: when its answer arrives, the response factory
-// and the snapshot reader read it as the session's dispatcher would, on the delivery thread.
+// What the client made of the answer to one price-history request.
+struct HistoryAnswer {
+    std::string type;
+    RefPtr<IZelMarketDataSnapshotResponseReader> reader;  // of a response
+    std::string rejectReason;                             // of a reject
+    std::string text;
+};
+
+// The client's side of price-history requests: when the answer to the awaited request arrives,
+// the response factory and the snapshot reader read it as the session's dispatcher would, on
+// the delivery thread. Subscribed for the whole life of the session (the session may still
+// deliver to a listener shortly after it was unsubscribed).
 class HistoryCatcher final : public IUserMessageListener {
 public:
-    explicit HistoryCatcher(IZelRequest* request) : m_request(RefPtr<IZelRequest>::share(request)) {}
-
     int addRef() override { return 2; }
     int release() override { return 1; }
 
+    void expect(IZelRequest* request) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_request = RefPtr<IZelRequest>::share(request);
+        m_answer.reset();
+    }
+
     void update(IUserSession*, IMessage* message) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
         const char* id = getRequestIDFromMessage(message);
-        if (id == nullptr || std::string(id) != m_request->getRequestID()) {
+        if (!m_request || id == nullptr || std::string(id) != m_request->getRequestID()) {
             return;
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        type = message->getMessageType();
-        if (type == IFixDefs::MSGTYPE_VRAXRESPONSE) {
+        HistoryAnswer answer;
+        answer.type = message->getMessageType();
+        if (answer.type == IFixDefs::MSGTYPE_VRAXRESPONSE) {
             std::string error;
             const auto response = RefPtr<Response>::adopt(
                 ResponseFactory::createResponseFromMessage(m_request.get(), message, error));
             MoxResponseReaderFactory readers;
-            reader = RefPtr<IZelMarketDataSnapshotResponseReader>::adopt(
+            answer.reader = RefPtr<IZelMarketDataSnapshotResponseReader>::adopt(
                 readers.createMarketDataSnapshotReader(response.get()));
         } else {
             const char* reason = message->getString(IFixDefs::FLDTAG_MDREQREJREASON);
             const char* why = message->getString(IFixDefs::FLDTAG_TEXT);
-            rejectReason = reason ? reason : "";
-            text = why ? why : "";
+            answer.rejectReason = reason ? reason : "";
+            answer.text = why ? why : "";
         }
-        m_done = true;
+        m_answer = std::move(answer);
+        m_request = RefPtr<IZelRequest>();
         m_changed.notify_all();
     }
 
-    bool wait() {
+    std::optional<HistoryAnswer> wait() {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kwire::kDefaultWait, [this] { return m_done; });
+        m_changed.wait_for(lock, kwire::kDefaultWait, [this] { return m_answer.has_value(); });
+        return m_answer;
     }
 
-    std::string type;
-    RefPtr<IZelMarketDataSnapshotResponseReader> reader;
-    std::string rejectReason;
-    std::string text;
-
 private:
-    RefPtr<IZelRequest> m_request;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_done = false;
+    RefPtr<IZelRequest> m_request;
+    std::optional<HistoryAnswer> m_answer;
 };
 
 class SimHistory : public ::testing::Test {
@@ -106,6 +118,7 @@ protected:
         settings.historyNow = kNow;
         server = SimulatedServer::create(settings);
         client = std::make_unique<Client>(settings.url, settings.user, settings.password);
+        client->session->subscribeMessageListener(&catcher);
         ASSERT_EQ(client->login("D1", sim_test::kLoginExtra), 1);
         factory = RefPtr<MoxRequestFactory>::adopt(new MoxRequestFactory(client->session.get()));
     }
@@ -128,26 +141,30 @@ protected:
         return request;
     }
 
-    // Sends the request's message (changed by edit first) and waits for its answer.
-    void ask(IZelRequest* request, HistoryCatcher& catcher,
-             const std::function<void(IMessage&)>& edit = nullptr) {
+    // Sends the request's message (changed by edit first) and gives what the client made of the
+    // answer.
+    HistoryAnswer ask(IZelRequest* request, const std::function<void(IMessage&)>& edit = nullptr) {
         kwire::OwnedMessage message(
             IMessageBuilder::create(dynamic_cast<BaseRequest*>(request), client->session.get()));
-        ASSERT_TRUE(message);
+        EXPECT_TRUE(message);
+        if (!message) {
+            return {};
+        }
         if (edit) {
             edit(*message);
         }
-        client->session->subscribeMessageListener(&catcher);
+        catcher.expect(request);
         client->session->sendMessage(message.get());
-        const bool answered = catcher.wait();
-        client->session->unsubscribeMessageListener(&catcher);
-        ASSERT_TRUE(answered);
+        std::optional<HistoryAnswer> answer = catcher.wait();
+        EXPECT_TRUE(answer) << "no answer";
+        return answer.value_or(HistoryAnswer{});
     }
 
     static inline const Clock::time_point kNow = utc(2024, 3, 5, 10, 15, 30);
 
     SimulatorSettings settings;
     std::shared_ptr<SimulatedServer> server;
+    HistoryCatcher catcher;  // outlives the client's session
     std::unique_ptr<Client> client;
     RefPtr<MoxRequestFactory> factory;
 };
@@ -177,11 +194,10 @@ TEST_F(SimHistory, OneMinuteBarsOfARangeReachTheClientsReaderAsTheServerMadeThem
     const Clock::time_point from = utc(2024, 3, 5, 10, 0, 0);
     const Clock::time_point to = utc(2024, 3, 5, 10, 9, 59);
     const RefPtr<IZelRequest> request = historyRequest("EUR/USD", "m1", 300, ole(from), ole(to));
-    HistoryCatcher catcher(request.get());
-    ask(request.get(), catcher);
-    ASSERT_EQ(catcher.type, IFixDefs::MSGTYPE_VRAXRESPONSE);
-    ASSERT_TRUE(catcher.reader);
-    IZelMarketDataSnapshotResponseReader& reader = *catcher.reader;
+    const HistoryAnswer answer = ask(request.get());
+    ASSERT_EQ(answer.type, IFixDefs::MSGTYPE_VRAXRESPONSE);
+    ASSERT_TRUE(answer.reader);
+    IZelMarketDataSnapshotResponseReader& reader = *answer.reader;
 
     const std::optional<velqor::sim::PriceHistory> history = server->broker().historyOf("EUR/USD");
     ASSERT_TRUE(history);
@@ -220,10 +236,10 @@ TEST_F(SimHistory, EveryStandardFrameGivesItsLastBarsEndingAtTheLivePrice) {
     const double liveBid = velqor::sim::ticksToPrice(pair.startTicks - pair.spreadTicks / 2, pair.digits);
     for (const Case& c : cases) {
         const RefPtr<IZelRequest> request = historyRequest("USD/JPY", c.id, 5, 0.0, 0.0);
-        HistoryCatcher catcher(request.get());
-        ask(request.get(), catcher);
-        ASSERT_EQ(catcher.type, IFixDefs::MSGTYPE_VRAXRESPONSE) << c.id << " " << catcher.text;
-        IZelMarketDataSnapshotResponseReader& reader = *catcher.reader;
+        const HistoryAnswer answer = ask(request.get());
+        ASSERT_EQ(answer.type, IFixDefs::MSGTYPE_VRAXRESPONSE) << c.id << " " << answer.text;
+        ASSERT_TRUE(answer.reader) << c.id;
+        IZelMarketDataSnapshotResponseReader& reader = *answer.reader;
         ASSERT_EQ(reader.size(), 5) << c.id;
         EXPECT_EQ(reader.isBar(), std::string(c.id) != "t1") << c.id;
         EXPECT_LE(reader.getDate(4), ole(kNow)) << c.id;
@@ -239,12 +255,12 @@ TEST_F(SimHistory, EveryStandardFrameGivesItsLastBarsEndingAtTheLivePrice) {
     }
     // Weeks start on Sunday, months on their first day.
     const RefPtr<IZelRequest> weeks = historyRequest("USD/JPY", "W1", 1, 0.0, 0.0);
-    HistoryCatcher weekly(weeks.get());
-    ask(weeks.get(), weekly);
+    const HistoryAnswer weekly = ask(weeks.get());
+    ASSERT_TRUE(weekly.reader);
     EXPECT_NEAR(weekly.reader->getDate(0), ole(utc(2024, 3, 3)), 1e-6);
     const RefPtr<IZelRequest> months = historyRequest("USD/JPY", "M1", 1, 0.0, 0.0);
-    HistoryCatcher monthly(months.get());
-    ask(months.get(), monthly);
+    const HistoryAnswer monthly = ask(months.get());
+    ASSERT_TRUE(monthly.reader);
     EXPECT_NEAR(monthly.reader->getDate(0), ole(utc(2024, 3, 1)), 1e-6);
 }
 
@@ -290,20 +306,19 @@ TEST_F(SimHistory, WhatCannotBeServedIsRejectedWithItsReason) {
     };
     for (const Case& c : cases) {
         const RefPtr<IZelRequest> request = historyRequest(c.instrument, c.frame, 300, c.from, c.to);
-        HistoryCatcher catcher(request.get());
-        ask(request.get(), catcher, c.edit);
-        EXPECT_EQ(catcher.type, IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT) << c.name;
-        EXPECT_EQ(catcher.rejectReason, c.reason) << c.name;
-        EXPECT_NE(catcher.text.find(c.textPart), std::string::npos) << c.name << ": " << catcher.text;
+        const HistoryAnswer answer = ask(request.get(), c.edit);
+        EXPECT_EQ(answer.type, IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT) << c.name;
+        EXPECT_EQ(answer.rejectReason, c.reason) << c.name;
+        EXPECT_NE(answer.text.find(c.textPart), std::string::npos) << c.name << ": " << answer.text;
     }
 
     // The longest range allowed is served; a huge bar count is cut to the limit.
     const RefPtr<IZelRequest> longest =
         historyRequest("EUR/USD", "m1", 1000000, ole(utc(2024, 3, 5, 10, 15, 0) - std::chrono::minutes(9999)), ole(kNow));
-    HistoryCatcher catcher(longest.get());
-    ask(longest.get(), catcher);
-    ASSERT_EQ(catcher.type, IFixDefs::MSGTYPE_VRAXRESPONSE);
-    EXPECT_EQ(catcher.reader->size(), 10000);
+    const HistoryAnswer answer = ask(longest.get());
+    ASSERT_EQ(answer.type, IFixDefs::MSGTYPE_VRAXRESPONSE);
+    ASSERT_TRUE(answer.reader);
+    EXPECT_EQ(answer.reader->size(), 10000);
 }
 
 }  // namespace
