@@ -201,3 +201,24 @@ IZelSystemPropertiesReader* RTMPResponseReaderFactory::createSystemPropertiesRea
     return nullptr;
 }
 bool RTMPResponseReaderFactory::processMarginRequirementsResponse(IZelResponse*) { return false; }
+
+bool RTMPResponseReaderFactory::fillTable(ZelTable table, IZelResponse* response) {
+    const auto* text = dynamic_cast<const Response*>(response);
+    if (table != Offers || text == nullptr) {
+        return false;
+    }
+    const RefPtr<TablesManager> manager = RefPtr<TablesManager>::adopt(getTableManager());
+    if (!manager) {
+        return false;
+    }
+    const ZelTableManagerMode mode = manager->getTableManagerMode();
+    const RefPtr<OffersTable> offers = RefPtr<OffersTable>::adopt(manager->getOffers());
+    if (!offers || mode == NoTables) {
+        return false;
+    }
+    const RefPtr<InstrumentsTable> instruments = RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
+    OfferRowFactory rows(instruments.get());
+    OffersSAXParser parser(nullptr, &rows, offers.get(), mode);
+    RTMPXml::parse(text->getResponse(), parser);
+    return true;
+}

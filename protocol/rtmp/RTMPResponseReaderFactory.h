@@ -41,6 +41,11 @@ public:
     IZelSystemPropertiesReader* createSystemPropertiesReader(IZelResponse* response) override;
     bool processMarginRequirementsResponse(IZelResponse* response) override;
 
+    // The table refresh: an offers refresh's XML is read into the table manager's live offers
+    // table, in its mode (rows of unknown instruments left out); true when it was read. An RTMP
+    // server refreshes no other table, and its replies are not result-set text: false for them.
+    bool fillTable(ZelTable table, IZelResponse* response) override;
+
     // The rows of an offers refresh's XML text; null for a response without text.
     IZelOffersTableResponseReader* createOffersTableReaderFromResponse(IZelResponse* response);
     // Through the price reader factory when one is set; otherwise the rows of a level-2

@@ -220,6 +220,24 @@ TEST_F(RTMPReaders, OffersParserFillsLiveTablesByTheMode) {
     manager->setTableManagerMode(NoTables);
 }
 
+TEST_F(RTMPReaders, ATableRefreshReadsTheOffersXmlIntoTheLiveTable) {
+    const auto refresh = response(OffersRefresh,
+        "<SubscrList><Pair VRAXSymId=\"1\" BidPx=\"1.25\"/><Pair VRAXSymId=\"42\"/></SubscrList>");
+    EXPECT_FALSE(factory->fillTable(Offers, refresh.get()));  // no tables kept
+    manager->setTableManagerMode(TablesOnly);
+    const auto table = RefPtr<OffersTable>::adopt(manager->getOffers());
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(factory->fillTable(Offers, refresh.get()));
+    EXPECT_EQ(table->size(), 1);
+    IZelOfferTableRow* row = nullptr;
+    ASSERT_TRUE(table->findRow("1", row));
+    EXPECT_DOUBLE_EQ(row->getBid(), 1.25 + 0.0001);
+    row->release();
+    EXPECT_FALSE(factory->fillTable(Accounts, refresh.get()));
+    EXPECT_FALSE(factory->fillTable(Offers, nullptr));
+    manager->setTableManagerMode(NoTables);
+}
+
 // A level-2 entry of a ladder.
 msgs::Fill entry(const char* type, double rate, const char* condition = nullptr) {
     return [=](IFieldGroup& group) {
