@@ -5,6 +5,8 @@
 #include "kwire/IUserSession.h"
 #include "protocol/mox/MoxProtocolProvider.h"
 #include "protocol/mox/MoxResponseReaderFactory.h"
+#include "protocol/rtmp/RTMPProtocolProvider.h"
+#include "protocol/rtmp/RTMPResponseReaderFactory.h"
 #include "velqor2/Constants.h"
 
 bool ProtocolProviderFactory::isRtmp(const char* transportName) noexcept {
@@ -16,7 +18,7 @@ IProtocolProvider* ProtocolProviderFactory::create(IUserSession* session) {
     const char* transport =
         session != nullptr ? session->getSessionParameter(ZelConst::TransportProvider) : nullptr;
     if (isRtmp(transport)) {
-        return nullptr;
+        return new RTMPProtocolProvider(session);
     }
     return new MoxProtocolProvider(session);
 }
@@ -24,7 +26,7 @@ IProtocolProvider* ProtocolProviderFactory::create(IUserSession* session) {
 ResponseReaderFactory* ProtocolProviderFactory::createPriceResponseReader(
     const char* transportName) {
     if (isRtmp(transportName)) {
-        return nullptr;
+        return new RTMPResponseReaderFactory();
     }
     return new MoxResponseReaderFactory();
 }

@@ -8,12 +8,12 @@ class ResponseReaderFactory;
 // parameter.
 class ProtocolProviderFactory {
 public:
-    // The provider for session, owned by the caller. "RTMP" (in any case) names a protocol this
-    // library has no provider for: null. Any other value, and a missing parameter, give MOX.
+    // The provider for session, owned by the caller: RTMP for "RTMP" (in any case); any other
+    // value, and a missing parameter, give MOX.
     static IProtocolProvider* create(IUserSession* session);
 
     // The response-reader factory for a price-feed session whose transport is transportName
-    // (count 1, owned by the caller); null for RTMP, as above.
+    // (count 1, owned by the caller), RTMP or MOX as above.
     static ResponseReaderFactory* createPriceResponseReader(const char* transportName);
 
     // Whether transportName names RTMP, compared without regard to case.

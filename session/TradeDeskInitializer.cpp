@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "kwire/IUserSession.h"
 #include "protocol/IProtocolProvider.h"
+#include "protocol/rtmp/RTMPXml.h"
 #include "session/Response.h"
 #include "session/ServerCommunicator.h"
 #include "session/TradeDesk.h"
@@ -30,14 +30,16 @@ public:
         deliver(command->getCommand(), command->getResponse());
     }
 
-    // The RTMP system-properties reply arrives as a pushed message.
+    // The RTMP system-properties reply arrives as a pushed message: an XML document whose root
+    // element is "SysConfigMsg". Only the root counts, so a pushed text that merely mentions the
+    // name (a value, a nested element) is not taken for it.
     void onTablesUpdates(IZelResponse* data) override {
         const auto* response = dynamic_cast<const Response*>(data);
         if (response == nullptr || ZelConst::RTMP_SYS_CONFIG_MSG == nullptr) {
             return;
         }
         const char* text = response->getResponse();
-        if (text != nullptr && std::strstr(text, ZelConst::RTMP_SYS_CONFIG_MSG) != nullptr) {
+        if (RTMPXml::hasRootElement(text, ZelConst::RTMP_SYS_CONFIG_MSG)) {
             deliver(CommandSystemProperties, text);
         }
     }

@@ -15,6 +15,8 @@
 #include "kwire/IMessageFactory.h"
 #include "kwire/Owned.h"
 #include "kwire/server/ScriptedServer.h"
+#include "session/RefPtr.h"
+#include "session/Response.h"
 #include "velqor2.h"
 
 // Logins that go all the way to Connected: the trade desk is built from the initial messages the
@@ -195,19 +197,113 @@ TEST_F(DeskLogin, ARejectedInitialRequestFailsTheLoginWithTheServersText) {
     EXPECT_TRUE(listener.waitForLast("status 3"));
 }
 
-TEST_F(DeskLogin, AServerOfAnotherProtocolFailsTheLoginClearly) {
+namespace {
+
+// The system configuration and the instrument list of an RTMP server.
+const char* const kRtmpConfig =
+    "<SysConfigMsg v=\"1\"><Prop name=\"RTMP_SYMBOL_SUBSCR_ENABLED\" value=\"Y\"/>"
+    "<Prop name=\"BASE_CRNCY\" value=\"USD\"/><Prop name=\"TP_89\" value=\"Y\"/></SysConfigMsg>";
+const char* const kRtmpInstruments =
+    "<SubscrList><Pair VRAXSymId=\"1\" Symbol=\"EUR/USD\" ContractCurrency=\"USD\" "
+    "Precision=\"5\" PointSize=\"0.0001\" SellAdj=\"0\" BuyAdj=\"0\"/></SubscrList>";
+
+kwire::OwnedMessage xmlMessage(const char* type, const char* text, const std::string& id = "") {
+    kwire::OwnedMessage message(kwire::messageFactory()->createMessage("server", type));
+    if (!id.empty()) {
+        message->setString(IFixDefs::FLDTAG_TESTREQID, id.c_str());
+    }
+    message->setString(IFixDefs::FLDTAG_TEXT, text);
+    return message;
+}
+
+// The session's offers reader over an offers refresh of one Pair of offer 1: 1 when the
+// instruments of the login reached the reader factory.
+int offerRowsOfARefresh(IZelSession* session) {
+    const auto readers = RefPtr<IZelResponseReaderFactory>::adopt(session->getResponseReaderFactory());
+    if (!readers) {
+        return -1;
+    }
+    auto refresh = RefPtr<Response>::adopt(new Response(OffersRefresh, "R1"));
+    refresh->setResponse("<L><Pair VRAXSymId=\"1\" BidPx=\"1.1\"/><Pair VRAXSymId=\"9\"/></L>");
+    const auto reader =
+        RefPtr<IZelOffersTableResponseReader>::adopt(readers->createOffersTableReader(refresh.get()));
+    // Only offers readers exist for RTMP.
+    EXPECT_EQ(readers->createAccountsTableReader(refresh.get()), nullptr);
+    return reader ? reader->size() : -1;
+}
+
+}  // namespace
+
+TEST_F(DeskLogin, AnRTMPLoginWithItsInitialMessagesConnects) {
     for (const char* transport : {"RTMP", "rtmp", "Rtmp"}) {
-        answerWith(allInitialMessages(), transport);
+        kwire::LoginAnswer answer;
+        answer.userKind = 20;  // a trader, whose permissions are the "TP_" properties
+        answer.sessionParameters = {{"TransportProvider", transport}};
+        answer.initMessages = {{"3", kRtmpConfig}, {"139", kRtmpInstruments}};
+        server->setLoginAnswer(answer);
         session->login("trader", "secret", url.c_str(), "Demo");
+        ASSERT_TRUE(listener.waitForLast("status 3")) << transport;
+
+        // The RTMP factories are handed out.
+        const auto requests = RefPtr<IZelRequestFactory>::adopt(session->getRequestFactory());
+        ASSERT_NE(requests, nullptr);
+        EXPECT_NE(RefPtr<IZelRequest>::adopt(requests->createRefreshTableRequest(Offers)), nullptr);
+        EXPECT_EQ(requests->createRefreshTableRequest(Accounts), nullptr);
+        EXPECT_EQ(offerRowsOfARefresh(session), 1) << transport;
+        // The permission defaults and the symbol subscription reached the checker.
+        const auto rules = RefPtr<IZelLoginRules>::adopt(session->getLoginRules());
+        ASSERT_NE(rules, nullptr);
+        const auto checker = RefPtr<IZelPermissionChecker>::adopt(rules->getPermissionChecker());
+        EXPECT_EQ(checker->canChangeOfferSubscription(nullptr), PermissionEnabled);
+
+        session->logout();
         ASSERT_TRUE(listener.waitForLast("status 0")) << transport;
-        const Journal journal = listener.journal();
-        EXPECT_EQ(journal[journal.size() - 2], "failed: The server's protocol is not supported.")
-            << transport;
     }
     // Anything else is MOX.
     answerWith(allInitialMessages(), "RTMPX");
     session->login("trader", "secret", url.c_str(), "Demo");
     EXPECT_TRUE(listener.waitForLast("status 3"));
+}
+
+TEST_F(DeskLogin, AnRTMPLoginAsksForItsStateAndConnectsOnThePushedSystemConfiguration) {
+    answerWith({}, "RTMP");
+    std::vector<std::string> asked;
+    std::mutex askedLock;
+    server->setMessageHandler([&](kwire::ScriptedConnection& connection, const IMessage& request) {
+        const char* text = request.getString(IFixDefs::FLDTAG_TEXT);
+        if (text == nullptr) {
+            return;
+        }
+        const std::string element(text);
+        {
+            std::lock_guard<std::mutex> lock(askedLock);
+            asked.push_back(element.substr(0, element.find(' ')));
+        }
+        if (element.rfind("<SessionInitMsg ", 0) == 0) {
+            // Only mentions the configuration: not taken for it.
+            connection.push(*xmlMessage(IFixDefs::MSGTYPE_VRAXXMLMESSAGE,
+                                        "<News text=\"SysConfigMsg follows\"><SysConfigMsg/></News>"));
+        } else if (element.rfind("<SubscrList ", 0) == 0) {
+            const std::size_t at = element.find("RequestId=\"") + 11;
+            const std::string id = element.substr(at, element.find('"', at) - at);
+            connection.push(*xmlMessage(IFixDefs::MSGTYPE_VRAXRTMPRESPONSE, kRtmpInstruments, id));
+        }
+    });
+    session->login("trader", "secret", url.c_str(), "Demo");
+    auto connection = server->waitForConnection(0);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(connection->waitForReceived(2));
+    connection->waitDelivered();
+    {
+        std::lock_guard<std::mutex> lock(askedLock);
+        EXPECT_EQ(asked, (std::vector<std::string>{"<SessionInitMsg", "<SubscrList"}));
+    }
+    EXPECT_EQ(listener.journal(), (Journal{"status 1"}));
+
+    connection->push(*xmlMessage(IFixDefs::MSGTYPE_VRAXXMLMESSAGE, kRtmpConfig));
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+    EXPECT_EQ(listener.journal(), (Journal{"status 1", "status 3"}));
+    EXPECT_EQ(offerRowsOfARefresh(session), 1);
 }
 
 TEST_F(DeskLogin, PushedUpdatesReachTheLiveTablesOnceConnected) {
