@@ -118,11 +118,6 @@ const char* Strings::getInvalidLookupName(const char* name) {
     return format(mInvalidLookupNameBuff, "The lookup name '%s' is not allowed.", text(name));
 }
 
-const char* Strings::getProtocolNotSupported() {
-    static const char* const mProtocolNotSupported = "The server's protocol is not supported.";
-    return mProtocolNotSupported;
-}
-
 const char* Strings::getLoginRefused() {
     static const char* const mLoginRefused = "The server refused the login.";
     return mLoginRefused;

@@ -55,8 +55,6 @@ public:
     static const char* getInvalidPin();             // "The PIN must not contain ';', '=' or ','."
     // The login ended by an error that carries no text.
     static const char* getLoginError();             // "The login failed with an unexpected error."
-    // The trade session names a protocol this library has no provider for.
-    static const char* getProtocolNotSupported();   // "The server's protocol is not supported."
 
 private:
     // The last result of each formatting getter, per thread.

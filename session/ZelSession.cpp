@@ -4,7 +4,6 @@
 #include <mutex>
 #include <string>
 
-#include "kwire/GenericException.h"
 #include "kwire/IUserSession.h"
 #include "protocol/IProtocolProvider.h"
 #include "protocol/ProtocolProviderFactory.h"
@@ -307,10 +306,6 @@ void CZelSession::useTableManager(ZelTableManagerMode mode) {
 
 int CZelSession::onSessionOpened(IUserSession* tradeSession) {
     std::unique_ptr<IProtocolProvider> provider(ProtocolProviderFactory::create(tradeSession));
-    if (!provider) {
-        // Reported as a failed login: the communicator closes the trade session.
-        throw GenericException(Strings::getProtocolNotSupported());
-    }
     IProtocolProvider* const protocol = provider.get();
     m_login->requestFactory.reset(protocol->getRequestFactory());
     m_login->responseReaderFactory.reset(protocol->getResponseReaderFactory());
