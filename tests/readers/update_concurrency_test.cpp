@@ -46,6 +46,10 @@ TEST(TablesUpdatesConcurrency, UpdatesAppliedWhileAnotherThreadReadsTheTables) {
         }
     });
 
+    // The updates start once the reader is reading, so the two overlap however busy the machine.
+    while (reads.load() == 0) {
+        std::this_thread::yield();
+    }
     for (int i = 0; i < kUpdates; ++i) {
         const std::string id = "O" + std::to_string(i % 16);
         const std::string bid = "1.1" + std::to_string(100 + i % 50);
