@@ -16,8 +16,9 @@ namespace {
 
 // The mid price of the offer row of offerID; NaN when there is no such row or no usable price.
 double midOfOffer(const CalculationTables& tables, const std::string& offerID) {
-    RefPtr<OfferRow> row = calc::findIn(tables.offers, offerID.c_str());
-    if (!row) {
+    const calc::ReadSpan span;
+    const OfferRow* row = calc::lendFrom(span, tables.offers, offerID.c_str());
+    if (row == nullptr) {
         return NAN;
     }
     return calc::usableMid(read(row->record()->Bid), read(row->record()->Ask));

@@ -22,8 +22,9 @@ bool isWorking(const Order& order) noexcept { return read(order.WorkingIndicator
 
 // The trade's Stop (stop order) or Limit (limit order) := rate.
 void linkTrade(const CalculationTables& tables, const Order& order, double rate) {
-    RefPtr<TradeRow> trade = calc::findIn(tables.trades, order.TradeID.c_str());
-    if (!trade) {
+    const calc::ReadSpan span;
+    TradeRow* trade = calc::lendFrom(span, tables.trades, order.TradeID.c_str());
+    if (trade == nullptr) {
         return;
     }
     Trade& record = *trade->record();
@@ -160,8 +161,10 @@ void OrdersCalculator::CalculateOrdersFields(bool fire, OrderRow* order) {
     if (!isWorking(record) || !isWaiting(record.Status)) {
         return;
     }
-    RefPtr<OfferRow> offer = calc::findIn(tables->offers, record.OfferID.c_str());
-    if (!offer) {
+    // The offer row is lent for this calculation, handlers included.
+    const calc::ReadSpan span;
+    OfferRow* offer = calc::lendFrom(span, tables->offers, record.OfferID.c_str());
+    if (offer == nullptr) {
         return;
     }
     const Offer& prices = *offer->record();

@@ -190,60 +190,14 @@ public:
 
     // Lock-free lookup. True with value set (with a reader's reference by the traits) and
     // found_event fired; false when absent or key is null.
-    bool find(const char* key, V& value) {
-        if (key == nullptr) {
-            return false;
-        }
-        epoch::guard guard;
-        const uint32_t h = Traits::hash(key);
-        for (;;) {
-            const block_hdr_t* block = m_block.load(std::memory_order_acquire);
-            cell_t& cell = block->cells[h & block->mask];
-            const uint32_t seen = stable_state(cell);
-            const uint32_t count = seen & kCountMask;
-            bool restart = false;
-            for (uint32_t i = 0; i < count; ++i) {
-                const char* stored = cell.keys[i].load(std::memory_order_acquire);
-                if ((seen & slot_flag(i)) == 0 || !same_text(stored, key)) {
-                    continue;
-                }
-                const V found = cell.values[i].load(std::memory_order_acquire);
-                if (stable_state(cell) != seen) {
-                    restart = true;
-                    break;
-                }
-                return found_value(stored, found, value);
-            }
-            if (restart) {
-                continue;
-            }
-            if (count == 3 && (seen & kOverflowBit) != 0) {
-                uint32_t steps = block->chunk_count * kItemsPerChunk;
-                for (item_t* item = cell.overflow.load(std::memory_order_acquire);
-                     item != nullptr && steps-- != 0; item = item->next.load(std::memory_order_acquire)) {
-                    const char* stored = item->key.load(std::memory_order_acquire);
-                    if (same_text(stored, key)) {
-                        const V found = item->value.load(std::memory_order_acquire);
-                        if (stable_state(cell) != seen) {
-                            restart = true;
-                            break;
-                        }
-                        return found_value(stored, found, value);
-                    }
-                    if (stable_state(cell) != seen) {
-                        restart = true;
-                        break;
-                    }
-                }
-                if (restart) {
-                    continue;
-                }
-            }
-            if (stable_state(cell) == seen) {
-                return false;
-            }
-        }
-    }
+    bool find(const char* key, V& value) { return lookup<true>(key, value); }
+
+    // Lock-free lookup that lends the value: as find (found_event included), but no reader's
+    // reference is added. The caller holds an rl::epoch::guard around this call and every use
+    // of the value: the map lets go of a replaced or removed value only once the guards active
+    // at that moment have ended, so a lent value stays valid for as long as that guard lasts.
+    // For a walk of many rows this saves a reference taken and given back per lookup.
+    bool find_lent(const char* key, V& value) { return lookup<false>(key, value); }
 
     // Lookup under the cell lock. True with value set (a reader's reference by the traits),
     // handle filled and found_event fired; the cell then STAYS LOCKED until the caller completes
@@ -612,8 +566,68 @@ private:
         }
     }
 
+    // find (Acquire: the reader's reference taken) and find_lent (not taken).
+    template <bool Acquire>
+    bool lookup(const char* key, V& value) {
+        if (key == nullptr) {
+            return false;
+        }
+        epoch::guard guard;
+        const uint32_t h = Traits::hash(key);
+        for (;;) {
+            const block_hdr_t* block = m_block.load(std::memory_order_acquire);
+            cell_t& cell = block->cells[h & block->mask];
+            const uint32_t seen = stable_state(cell);
+            const uint32_t count = seen & kCountMask;
+            bool restart = false;
+            for (uint32_t i = 0; i < count; ++i) {
+                const char* stored = cell.keys[i].load(std::memory_order_acquire);
+                if ((seen & slot_flag(i)) == 0 || !same_text(stored, key)) {
+                    continue;
+                }
+                const V found = cell.values[i].load(std::memory_order_acquire);
+                if (stable_state(cell) != seen) {
+                    restart = true;
+                    break;
+                }
+                return found_value<Acquire>(stored, found, value);
+            }
+            if (restart) {
+                continue;
+            }
+            if (count == 3 && (seen & kOverflowBit) != 0) {
+                uint32_t steps = block->chunk_count * kItemsPerChunk;
+                for (item_t* item = cell.overflow.load(std::memory_order_acquire);
+                     item != nullptr && steps-- != 0; item = item->next.load(std::memory_order_acquire)) {
+                    const char* stored = item->key.load(std::memory_order_acquire);
+                    if (same_text(stored, key)) {
+                        const V found = item->value.load(std::memory_order_acquire);
+                        if (stable_state(cell) != seen) {
+                            restart = true;
+                            break;
+                        }
+                        return found_value<Acquire>(stored, found, value);
+                    }
+                    if (stable_state(cell) != seen) {
+                        restart = true;
+                        break;
+                    }
+                }
+                if (restart) {
+                    continue;
+                }
+            }
+            if (stable_state(cell) == seen) {
+                return false;
+            }
+        }
+    }
+
+    template <bool Acquire>
     bool found_value(const char* stored, V found, V& value) {
-        Traits::acquire(found);
+        if constexpr (Acquire) {
+            Traits::acquire(found);
+        }
         value = found;
         found_event.fire(stored, Traits::event_value(found));
         return true;
