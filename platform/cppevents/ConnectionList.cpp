@@ -8,10 +8,12 @@ namespace Cpp::Private::Events {
 
 namespace {
 
-KitLock& kitLock() noexcept {
-    // The per-process data is never destroyed, so its lock can be remembered once.
-    static KitLock& lock = processData().lock;
-    return lock;
+// The per-process data is never destroyed, so its lock is looked up once, when the library is
+// loaded (before any library that links it runs its initialisers).
+KitLock& s_kitLock = processData().lock;
+
+inline KitLock& kitLock() noexcept {
+    return s_kitLock;
 }
 
 }  // namespace
