@@ -16,8 +16,7 @@ namespace {
 
 // The mid price of the offer row of offerID; NaN when there is no such row or no usable price.
 double midOfOffer(const CalculationTables& tables, const std::string& offerID) {
-    const calc::ReadSpan span;
-    const OfferRow* row = calc::lendFrom(span, tables.offers, offerID.c_str());
+    const OfferRow* row = calc::lendFrom(tables.span, tables.offers, offerID.c_str());
     if (row == nullptr) {
         return NAN;
     }

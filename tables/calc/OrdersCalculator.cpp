@@ -22,8 +22,7 @@ bool isWorking(const Order& order) noexcept { return read(order.WorkingIndicator
 
 // The trade's Stop (stop order) or Limit (limit order) := rate.
 void linkTrade(const CalculationTables& tables, const Order& order, double rate) {
-    const calc::ReadSpan span;
-    TradeRow* trade = calc::lendFrom(span, tables.trades, order.TradeID.c_str());
+    TradeRow* trade = calc::lendFrom(tables.span, tables.trades, order.TradeID.c_str());
     if (trade == nullptr) {
         return;
     }
@@ -161,9 +160,9 @@ void OrdersCalculator::CalculateOrdersFields(bool fire, OrderRow* order) {
     if (!isWorking(record) || !isWaiting(record.Status)) {
         return;
     }
-    // The offer row is lent for this calculation, handlers included.
-    const calc::ReadSpan span;
-    OfferRow* offer = calc::lendFrom(span, tables->offers, record.OfferID.c_str());
+    // The offer row is lent for the recalculation, handlers included.
+    OfferRow* offer =
+        calc::lendFrom(tables->span, tables->offers, record.OfferID.c_str(), tables->offerHint);
     if (offer == nullptr) {
         return;
     }

@@ -2,14 +2,13 @@
 
 // Lock-free reads of the live tables for the calculated fields: one row by id, and a walk over
 // every row. findIn and forEachIn hand out rows with a reference of their own, released by the
-// holder; lendFrom lends a row for the span of a ReadSpan.
+// holder; lendFrom lends a row for the span of a ReadSpan (see CalculationTables.h).
 
 #include <new>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
-#include "map/epoch.h"
+#include "tables/calc/CalculationTables.h"
 
 #include "session/RefPtr.h"
 #include "tables/TGenericTables.h"
@@ -39,24 +38,6 @@ RefPtr<typename Table::Row> findIn(const RefPtr<Table>& table, const char* id) n
     return findIn(table.get(), id);
 }
 
-// The span in which rows lent by lendFrom stay valid: an epoch guard of the row maps (see
-// map/epoch.h), under which no row a map lets go of is released. Handlers may run inside it (it
-// only delays the release of replaced rows). Scoped, on one thread. False when the thread could
-// not be registered for lack of memory: nothing may then be lent.
-class ReadSpan {
-public:
-    ReadSpan() noexcept {
-        try {
-            m_guard.emplace();
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    explicit operator bool() const noexcept { return m_guard.has_value(); }
-
-private:
-    std::optional<rl::epoch::guard> m_guard;
-};
-
 // The row of table with that id, lent without a reference of its own: valid while the ReadSpan
 // the caller holds lasts. Null for a null table, an unknown id, or without memory.
 template <class Table>
@@ -77,6 +58,23 @@ template <class Table>
 typename Table::Row* lendFrom(const ReadSpan& span, const RefPtr<Table>& table,
                               const char* id) noexcept {
     return lendFrom(span, table.get(), id);
+}
+
+// As lendFrom, remembering the lookup in hint (see rl::lent_hint), so that the next lookup of the
+// same id is answered without searching while the row stays. hint is used only inside span.
+template <class Table>
+typename Table::Row* lendFrom(const ReadSpan& span, const RefPtr<Table>& table, const char* id,
+                              rl::lent_hint& hint) noexcept {
+    using Row = typename Table::Row;
+    if (!span || !table || id == nullptr) {
+        return nullptr;
+    }
+    Row* row = nullptr;
+    try {
+        return table->rows().find_lent(id, row, hint) ? row : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // Calls visit(row) for every row of table in iteration order (nothing for a null table); a visit

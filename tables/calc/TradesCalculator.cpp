@@ -27,7 +27,8 @@ int amountDivisor(const Instrument& instrument) noexcept {
 
 void fireAccount(const calc::ReadSpan& span, const CalculationTables& tables, const Trade& trade,
                  double oldGross, double newGross) {
-    AccountRow* account = calc::lendFrom(span, tables.accounts, trade.AccountID.c_str());
+    AccountRow* account =
+        calc::lendFrom(span, tables.accounts, trade.AccountID.c_str(), tables.accountHint);
     if (account == nullptr) {
         return;
     }
@@ -132,17 +133,19 @@ void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* t
     }
     Trade& record = *trade->record();
     const bool buy = isBuy(record.BuySell);
-    // The offer, account and summary rows are lent for this calculation, handlers included.
-    const calc::ReadSpan span;
+    // The offer, account and summary rows are lent for the recalculation, handlers included.
+    const calc::ReadSpan& span = tables->span;
     if (remove) {
         const double gross = read(record.GrossPL);
         fireAccount(span, *tables, record, gross, 0);
-        if (SummariesRow* summary = calc::lendFrom(span, tables->summary, record.OfferID.c_str())) {
+        if (SummariesRow* summary = calc::lendFrom(span, tables->summary, record.OfferID.c_str(),
+                                                      tables->summaryHint)) {
             fireSummary(summary, gross, 0, buy, 0, 0);
         }
         return;
     }
-    OfferRow* offer = calc::lendFrom(span, tables->offers, record.OfferID.c_str());
+    OfferRow* offer =
+        calc::lendFrom(span, tables->offers, record.OfferID.c_str(), tables->offerHint);
     if (offer == nullptr) {
         return;
     }
@@ -164,7 +167,8 @@ void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* t
     }
     const double newGross = gross != 0 ? gross : oldGross;
     fireAccount(span, *tables, record, oldGross, newGross);
-    if (SummariesRow* summary = calc::lendFrom(span, tables->summary, record.OfferID.c_str())) {
+    if (SummariesRow* summary = calc::lendFrom(span, tables->summary, record.OfferID.c_str(),
+                                                      tables->summaryHint)) {
         Summaries& totals = *summary->record();
         // A buy trade closes at the bid, the sell side's close price; a sell trade at the ask.
         if (buy) {

@@ -126,6 +126,20 @@ struct counted_traits : plain_traits<V> {
     static void destroy(V value) noexcept { value->release(); }
 };
 
+// What find_lent remembers of a lookup that found its key, so that the next lookup of the same
+// key is answered from the remembered cell, without hashing and searching it, while that cell is
+// unchanged (its state word, version included, is the same) and the map has not grown. It points
+// into the map's block and at the map's key copy, so it is valid only inside the epoch guard it
+// was filled in and only for the map that filled it. All zero is empty.
+struct lent_hint {
+    const void* map = nullptr;
+    const void* block = nullptr;
+    const void* cell = nullptr;
+    const char* key = nullptr;
+    void* value = nullptr;
+    uint32_t state = 0;
+};
+
 template <class Key, class V, class Traits>
 class concurrent_hash_map {
     static_assert(std::is_same_v<Key, const char*>, "keys are NUL-terminated strings");
@@ -198,6 +212,20 @@ public:
     // at that moment have ended, so a lent value stays valid for as long as that guard lasts.
     // For a walk of many rows this saves a reference taken and given back per lookup.
     bool find_lent(const char* key, V& value) { return lookup<false>(key, value); }
+    // As find_lent, answered from hint when it holds this key of this map and its cell is
+    // unchanged, and filling hint otherwise (left as it was when the key is absent). The caller
+    // uses hint only inside the epoch guard it is filled in (see lent_hint).
+    bool find_lent(const char* key, V& value, lent_hint& hint) {
+        if (key == nullptr) {
+            return false;
+        }
+        if (hint.map == this && hint.block == m_block.load(std::memory_order_acquire) &&
+            stable_state(*static_cast<const cell_t*>(hint.cell)) == hint.state &&
+            std::strcmp(hint.key, key) == 0) {
+            return found_value<false>(hint.key, from_void(hint.value), value);
+        }
+        return lookup<false>(key, value, &hint);
+    }
 
     // Lookup under the cell lock. True with value set (a reader's reference by the traits),
     // handle filled and found_event fired; the cell then STAYS LOCKED until the caller completes
@@ -568,7 +596,7 @@ private:
 
     // find (Acquire: the reader's reference taken) and find_lent (not taken).
     template <bool Acquire>
-    bool lookup(const char* key, V& value) {
+    bool lookup(const char* key, V& value, lent_hint* hint = nullptr) {
         if (key == nullptr) {
             return false;
         }
@@ -590,6 +618,7 @@ private:
                     restart = true;
                     break;
                 }
+                remember(hint, block, cell, stored, found, seen);
                 return found_value<Acquire>(stored, found, value);
             }
             if (restart) {
@@ -606,6 +635,7 @@ private:
                             restart = true;
                             break;
                         }
+                        remember(hint, block, cell, stored, found, seen);
                         return found_value<Acquire>(stored, found, value);
                     }
                     if (stable_state(cell) != seen) {
@@ -620,6 +650,13 @@ private:
             if (stable_state(cell) == seen) {
                 return false;
             }
+        }
+    }
+
+    void remember(lent_hint* hint, const block_hdr_t* block, const cell_t& cell, const char* stored,
+                  V found, uint32_t seen) const noexcept {
+        if (hint != nullptr) {
+            *hint = lent_hint{this, block, &cell, stored, to_void(found), seen};
         }
     }
 
