@@ -221,7 +221,7 @@ public:
         }
         if (hint.map == this && hint.block == m_block.load(std::memory_order_acquire) &&
             stable_state(*static_cast<const cell_t*>(hint.cell)) == hint.state &&
-            std::strcmp(hint.key, key) == 0) {
+            same_short_text(hint.key, key)) {
             return found_value<false>(hint.key, from_void(hint.value), value);
         }
         return lookup<false>(key, value, &hint);
@@ -561,6 +561,17 @@ private:
 
     static bool same_text(const char* stored, const char* key) noexcept {
         return stored != nullptr && std::strcmp(stored, key) == 0;
+    }
+    // strcmp(a, b) == 0 inline, for the short ids a hint is checked against: no call.
+    static bool same_short_text(const char* a, const char* b) noexcept {
+        for (;; ++a, ++b) {
+            if (*a != *b) {
+                return false;
+            }
+            if (*a == '\0') {
+                return true;
+            }
+        }
     }
     static bool same_key(const std::atomic<const char*>& slot, const char* key) noexcept {
         return same_text(slot.load(std::memory_order_acquire), key);
