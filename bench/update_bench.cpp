@@ -124,6 +124,10 @@ struct Fixture {
             instrument->OfferID = offerID(i);
             instrument->Symbol = "SYM" + instrument->OfferID + "/USD";
             instrument->InstrumentType = 1;
+            instrument->ContractCurrency = "USD";
+            instrument->Digits = 5;
+            instrument->PointSize = 0.0001;
+            instrument->ContractMultiplier = 1;
             instrument->PriceStream = "S1";
             instruments->add(std::move(instrument));
         }
