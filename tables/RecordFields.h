@@ -130,6 +130,11 @@ public:
         }
         std::atomic_ref<uint32_t> w(m_words[c >> 5]);
         const uint32_t bit = 1u << (c & 31u);
+        // A flag that already reads as wanted is left alone: a recalculation mostly finds its
+        // flags as the last one left them, and a load costs far less than a read-modify-write.
+        if (((w.load(std::memory_order_relaxed) & bit) != 0) == changed) {
+            return;
+        }
         if (changed) {
             w.fetch_or(bit, std::memory_order_relaxed);
         } else {

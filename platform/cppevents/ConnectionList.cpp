@@ -1,6 +1,6 @@
 #include "cppevents/ConnectionList.h"
 
-#include <mutex>
+#include <mutex>  // std::lock_guard
 
 #include "platform/cppevents/ProcessData.h"
 
@@ -8,8 +8,12 @@ namespace Cpp::Private::Events {
 
 namespace {
 
-std::mutex& kitLock() noexcept {
-    return processData().lock;
+// The per-process data is never destroyed, so its lock is looked up once, when the library is
+// loaded (before any library that links it runs its initialisers).
+KitLock& s_kitLock = processData().lock;
+
+inline KitLock& kitLock() noexcept {
+    return s_kitLock;
 }
 
 }  // namespace
@@ -65,7 +69,7 @@ void ConnectionList::releaseGrave(ConnectionBase* grave) noexcept {
 void ConnectionList::disconnectAll() {
     ConnectionBase* grave = nullptr;
     {
-        std::lock_guard<std::mutex> guard(kitLock());
+        std::lock_guard<KitLock> guard(kitLock());
         while (m_head != nullptr) {
             unlinkLocked(m_head, grave);
         }
@@ -82,13 +86,13 @@ std::size_t ConnectionList::connectionCount() const noexcept {
 }
 
 std::size_t ConnectionList::scopedConnectionCount() const {
-    std::lock_guard<std::mutex> guard(kitLock());
+    std::lock_guard<KitLock> guard(kitLock());
     return m_scopeCount;
 }
 
 void ConnectionList::attach(std::shared_ptr<ConnectionBase> connection, ConnectionList& scope) {
     ConnectionBase* c = connection.get();
-    std::lock_guard<std::mutex> guard(kitLock());
+    std::lock_guard<KitLock> guard(kitLock());
     c->m_self = std::move(connection);
     c->m_event = this;
     c->m_eventPrev = m_tail;
@@ -107,7 +111,7 @@ void ConnectionList::attach(std::shared_ptr<ConnectionBase> connection, Connecti
 bool ConnectionList::detachFirst(const DelegateKey& key, const ConnectionList* scope) {
     ConnectionBase* grave = nullptr;
     {
-        std::lock_guard<std::mutex> guard(kitLock());
+        std::lock_guard<KitLock> guard(kitLock());
         for (ConnectionBase* c = m_head; c != nullptr; c = c->m_eventNext) {
             if (c->m_key.matches(key) && (scope == nullptr || c->m_scope == scope)) {
                 unlinkLocked(c, grave);
@@ -126,7 +130,7 @@ ConnectionList::Snapshot ConnectionList::snapshot() const {
     if (m_count.load(std::memory_order_relaxed) == 0) {
         return {};
     }
-    std::lock_guard<std::mutex> guard(kitLock());
+    std::lock_guard<KitLock> guard(kitLock());
     if (m_head == nullptr) {
         return {};
     }
@@ -151,7 +155,7 @@ bool Connection::disconnect() {
     // after the lock is released.
     std::shared_ptr<Private::Events::ConnectionBase> connection;
     {
-        std::lock_guard<std::mutex> guard(Private::Events::kitLock());
+        std::lock_guard<Private::KitLock> guard(Private::Events::kitLock());
         connection = m_connection.lock();
         if (connection && connection->connected()) {
             Private::Events::ConnectionList::unlinkLocked(connection.get(), grave);

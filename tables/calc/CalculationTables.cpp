@@ -29,19 +29,20 @@ void ActiveTables::enter(Table* self) {
         if (!manager) {
             return;
         }
-        m_own.offers = RefPtr<OffersTable>::adopt(manager->getOffers());
-        m_own.accounts = RefPtr<AccountsTable>::adopt(manager->getAccounts());
-        m_own.orders = RefPtr<OrdersTable>::adopt(manager->getOrders());
-        m_own.trades = RefPtr<TradesTable>::adopt(manager->getTrades());
-        m_own.summary = RefPtr<SummaryTable>::adopt(manager->getSummary());
-        m_own.instruments = RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
-        m_own.accountCurrency = manager->getAccountCurrency();
-        m_own.baseUnitSize = manager->getBaseUnitSize();
+        CalculationTables& own = m_own.emplace();
+        own.offers = RefPtr<OffersTable>::adopt(manager->getOffers());
+        own.accounts = RefPtr<AccountsTable>::adopt(manager->getAccounts());
+        own.orders = RefPtr<OrdersTable>::adopt(manager->getOrders());
+        own.trades = RefPtr<TradesTable>::adopt(manager->getTrades());
+        own.summary = RefPtr<SummaryTable>::adopt(manager->getSummary());
+        own.instruments = RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
+        own.accountCurrency = manager->getAccountCurrency();
+        own.baseUnitSize = manager->getBaseUnitSize();
     }
     m_previous = tInUse;
-    m_tables = &m_own;
+    m_tables = &*m_own;
     m_installed = true;
-    tInUse = &m_own;
+    tInUse = m_tables;
 }
 
 ActiveTables::ActiveTables(OffersTable* self) { enter(self); }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <new>
+#include <optional>
 #include <string>
 
+#include "map/epoch.h"
+#include "map/hash_map.h"
 #include "session/RefPtr.h"
 #include "velqor2/Tables.h"
 
@@ -17,6 +21,29 @@ using SummaryTable = TGenericTables<IZelSummaryTable, IZelSummaryTableRow, Summa
 
 namespace velqor2 {
 
+namespace calc {
+
+// The span in which rows lent by calc::lendFrom (tables/calc/TableAccess.h) stay valid: an
+// epoch guard of the row maps (see map/epoch.h), under which no row a map lets go of is
+// released. Handlers may run inside it (it only delays the release of replaced rows). Scoped, on
+// one thread. False when the thread could not be registered for lack of memory: nothing may then
+// be lent.
+class ReadSpan {
+public:
+    ReadSpan() noexcept {
+        try {
+            m_guard.emplace();
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    explicit operator bool() const noexcept { return m_guard.has_value(); }
+
+private:
+    std::optional<rl::epoch::guard> m_guard;
+};
+
+}  // namespace calc
+
 // What the calculated fields of one table manager read and write: the tables the calculations
 // reach, each with a reference, the instruments table, and the two system-property texts the
 // offer calculation reads (copied when the set is taken). A member is null when the manager
@@ -30,6 +57,10 @@ struct CalculationTables {
     // Whether table is one of this set's tables.
     bool has(const void* table) const noexcept;
 
+    // The span of every calculation that uses this set (taken with it): rows lent under it stay
+    // valid until the set is given back. First, so that it ends last.
+    calc::ReadSpan span;
+
     RefPtr<OffersTable> offers;
     RefPtr<AccountsTable> accounts;
     RefPtr<OrdersTable> orders;
@@ -38,6 +69,11 @@ struct CalculationTables {
     RefPtr<InstrumentsTable> instruments;
     std::string accountCurrency;
     std::string baseUnitSize;
+    // The lookups of one recalculation (its trades share their offer, account and summary row):
+    // used only inside span, on the thread using the set.
+    mutable rl::lent_hint offerHint;
+    mutable rl::lent_hint accountHint;
+    mutable rl::lent_hint summaryHint;
 };
 
 // The tables a calculation of one table works on, for as long as this object lives.
@@ -74,7 +110,9 @@ private:
     const CalculationTables* m_tables = nullptr;
     const CalculationTables* m_previous = nullptr;
     bool m_installed = false;
-    CalculationTables m_own;
+    // Made only by a calculation that takes its own set: the nested ones, one or more per row
+    // of a recalculation, construct and destroy nothing.
+    std::optional<CalculationTables> m_own;
 };
 
 }  // namespace velqor2

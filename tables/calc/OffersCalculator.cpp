@@ -16,8 +16,8 @@ namespace {
 
 // The mid price of the offer row of offerID; NaN when there is no such row or no usable price.
 double midOfOffer(const CalculationTables& tables, const std::string& offerID) {
-    RefPtr<OfferRow> row = calc::findIn(tables.offers, offerID.c_str());
-    if (!row) {
+    const OfferRow* row = calc::lendFrom(tables.span, tables.offers, offerID.c_str());
+    if (row == nullptr) {
         return NAN;
     }
     return calc::usableMid(read(row->record()->Bid), read(row->record()->Ask));

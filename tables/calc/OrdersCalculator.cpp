@@ -22,8 +22,8 @@ bool isWorking(const Order& order) noexcept { return read(order.WorkingIndicator
 
 // The trade's Stop (stop order) or Limit (limit order) := rate.
 void linkTrade(const CalculationTables& tables, const Order& order, double rate) {
-    RefPtr<TradeRow> trade = calc::findIn(tables.trades, order.TradeID.c_str());
-    if (!trade) {
+    TradeRow* trade = calc::lendFrom(tables.span, tables.trades, order.TradeID.c_str());
+    if (trade == nullptr) {
         return;
     }
     Trade& record = *trade->record();
@@ -160,8 +160,10 @@ void OrdersCalculator::CalculateOrdersFields(bool fire, OrderRow* order) {
     if (!isWorking(record) || !isWaiting(record.Status)) {
         return;
     }
-    RefPtr<OfferRow> offer = calc::findIn(tables->offers, record.OfferID.c_str());
-    if (!offer) {
+    // The offer row is lent for the recalculation, handlers included.
+    OfferRow* offer =
+        calc::lendFrom(tables->span, tables->offers, record.OfferID.c_str(), tables->offerHint);
+    if (offer == nullptr) {
         return;
     }
     const Offer& prices = *offer->record();

@@ -25,14 +25,15 @@ int amountDivisor(const Instrument& instrument) noexcept {
     return instrument.InstrumentType == 1 ? 1000 : 1;
 }
 
-void fireAccount(const CalculationTables& tables, const Trade& trade, double oldGross,
-                 double newGross) {
-    RefPtr<AccountRow> account = calc::findIn(tables.accounts, trade.AccountID.c_str());
-    if (!account) {
+void fireAccount(const calc::ReadSpan& span, const CalculationTables& tables, const Trade& trade,
+                 double oldGross, double newGross) {
+    AccountRow* account =
+        calc::lendFrom(span, tables.accounts, trade.AccountID.c_str(), tables.accountHint);
+    if (account == nullptr) {
         return;
     }
     if (AccountCalculateEvent* event = account->calculateEvent()) {
-        event->fire(true, oldGross, newGross, account.get());
+        event->fire(true, oldGross, newGross, account);
     }
 }
 
@@ -132,16 +133,20 @@ void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* t
     }
     Trade& record = *trade->record();
     const bool buy = isBuy(record.BuySell);
+    // The offer, account and summary rows are lent for the recalculation, handlers included.
+    const calc::ReadSpan& span = tables->span;
     if (remove) {
         const double gross = read(record.GrossPL);
-        fireAccount(*tables, record, gross, 0);
-        if (RefPtr<SummariesRow> summary = calc::findIn(tables->summary, record.OfferID.c_str())) {
-            fireSummary(summary.get(), gross, 0, buy, 0, 0);
+        fireAccount(span, *tables, record, gross, 0);
+        if (SummariesRow* summary = calc::lendFrom(span, tables->summary, record.OfferID.c_str(),
+                                                      tables->summaryHint)) {
+            fireSummary(summary, gross, 0, buy, 0, 0);
         }
         return;
     }
-    RefPtr<OfferRow> offer = calc::findIn(tables->offers, record.OfferID.c_str());
-    if (!offer) {
+    OfferRow* offer =
+        calc::lendFrom(span, tables->offers, record.OfferID.c_str(), tables->offerHint);
+    if (offer == nullptr) {
         return;
     }
     const Offer& prices = *offer->record();
@@ -161,8 +166,9 @@ void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* t
         write(record.GrossPL, gross, record.Changes, TradeColumn::GrossPL);
     }
     const double newGross = gross != 0 ? gross : oldGross;
-    fireAccount(*tables, record, oldGross, newGross);
-    if (RefPtr<SummariesRow> summary = calc::findIn(tables->summary, record.OfferID.c_str())) {
+    fireAccount(span, *tables, record, oldGross, newGross);
+    if (SummariesRow* summary = calc::lendFrom(span, tables->summary, record.OfferID.c_str(),
+                                                      tables->summaryHint)) {
         Summaries& totals = *summary->record();
         // A buy trade closes at the bid, the sell side's close price; a sell trade at the ask.
         if (buy) {
@@ -170,7 +176,7 @@ void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* t
         } else {
             write(totals.BuyClose, read(record.Close), totals.Changes, SummariesColumn::BuyClose);
         }
-        fireSummary(summary.get(), oldGross, newGross, buy, read(record.Commission),
+        fireSummary(summary, oldGross, newGross, buy, read(record.Commission),
                     read(record.RolloverInterest));
     }
     if (fire) {

@@ -374,4 +374,60 @@ TEST(HashMap, KeysAreCopied) {
     found->release();
 }
 
+TEST(HashMap, FindLentTakesNoReferenceAndItsHintFollowsEveryChange) {
+    Counted one(1), two(2), three(3);
+    std::deque<Counted> many;
+    CountedMap map;
+    const std::vector<std::string> keys = keysInOneCell(5);  // three inline slots, two overflow
+    {
+        rl::epoch::guard guard;  // lent values stay valid while it lasts
+        rl::lent_hint hint;
+        Counted* found = nullptr;
+        ASSERT_TRUE(map.insert_or_update("x", &one));
+        ASSERT_TRUE(map.find_lent("x", found, hint));
+        EXPECT_EQ(found, &one);
+        EXPECT_EQ(one.refs, 1);  // the map's only
+        ASSERT_TRUE(map.find_lent("x", found, hint));  // answered from the hint
+        EXPECT_EQ(found, &one);
+
+        // A replacement moves the cell's version: the hint is not used, the new value is found.
+        // The lent old value keeps the map's reference until the guard ends.
+        EXPECT_FALSE(map.insert_or_update("x", &two));
+        ASSERT_TRUE(map.find_lent("x", found, hint));
+        EXPECT_EQ(found, &two);
+        EXPECT_EQ(one.refs, 1);
+
+        // Another key with the same hint, a removed key, a missing key.
+        ASSERT_TRUE(map.insert_or_update("y", &three));
+        ASSERT_TRUE(map.find_lent("y", found, hint));
+        EXPECT_EQ(found, &three);
+        ASSERT_TRUE(map.find_lent("x", found, hint));
+        EXPECT_EQ(found, &two);
+        EXPECT_TRUE(map.remove("x"));
+        EXPECT_FALSE(map.find_lent("x", found, hint));
+        EXPECT_FALSE(map.find_lent(nullptr, found, hint));
+
+        // Overflow items of one cell, a removal that moves entries within it, and growth.
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            ASSERT_TRUE(map.insert_or_update(keys[i].c_str(), &many.emplace_back(10 + int(i))));
+        }
+        ASSERT_TRUE(map.find_lent(keys[4].c_str(), found, hint));
+        EXPECT_EQ(found->id, 14);
+        EXPECT_TRUE(map.remove(keys[0].c_str()));
+        ASSERT_TRUE(map.find_lent(keys[4].c_str(), found, hint));
+        EXPECT_EQ(found->id, 14);
+        ASSERT_TRUE(map.find_lent("y", found, hint));
+        for (int n = 0; n < 5000; ++n) {
+            map.insert_or_update(("g" + std::to_string(n)).c_str(), &many.emplace_back(n));
+        }
+        ASSERT_TRUE(map.find_lent("y", found, hint));
+        EXPECT_EQ(found, &three);
+        ASSERT_TRUE(map.find_lent(keys[4].c_str(), found, hint));
+        EXPECT_EQ(found->id, 14);
+        EXPECT_EQ(three.refs, 1);
+    }
+    EXPECT_EQ(one.refs, 0);  // let go once the guard ended
+    EXPECT_EQ(two.refs, 0);
+}
+
 }  // namespace

@@ -126,6 +126,20 @@ struct counted_traits : plain_traits<V> {
     static void destroy(V value) noexcept { value->release(); }
 };
 
+// What find_lent remembers of a lookup that found its key, so that the next lookup of the same
+// key is answered from the remembered cell, without hashing and searching it, while that cell is
+// unchanged (its state word, version included, is the same) and the map has not grown. It points
+// into the map's block and at the map's key copy, so it is valid only inside the epoch guard it
+// was filled in and only for the map that filled it. All zero is empty.
+struct lent_hint {
+    const void* map = nullptr;
+    const void* block = nullptr;
+    const void* cell = nullptr;
+    const char* key = nullptr;
+    void* value = nullptr;
+    uint32_t state = 0;
+};
+
 template <class Key, class V, class Traits>
 class concurrent_hash_map {
     static_assert(std::is_same_v<Key, const char*>, "keys are NUL-terminated strings");
@@ -190,59 +204,27 @@ public:
 
     // Lock-free lookup. True with value set (with a reader's reference by the traits) and
     // found_event fired; false when absent or key is null.
-    bool find(const char* key, V& value) {
+    bool find(const char* key, V& value) { return lookup<true>(key, value); }
+
+    // Lock-free lookup that lends the value: as find (found_event included), but no reader's
+    // reference is added. The caller holds an rl::epoch::guard around this call and every use
+    // of the value: the map lets go of a replaced or removed value only once the guards active
+    // at that moment have ended, so a lent value stays valid for as long as that guard lasts.
+    // For a walk of many rows this saves a reference taken and given back per lookup.
+    bool find_lent(const char* key, V& value) { return lookup<false>(key, value); }
+    // As find_lent, answered from hint when it holds this key of this map and its cell is
+    // unchanged, and filling hint otherwise (left as it was when the key is absent). The caller
+    // uses hint only inside the epoch guard it is filled in (see lent_hint).
+    bool find_lent(const char* key, V& value, lent_hint& hint) {
         if (key == nullptr) {
             return false;
         }
-        epoch::guard guard;
-        const uint32_t h = Traits::hash(key);
-        for (;;) {
-            const block_hdr_t* block = m_block.load(std::memory_order_acquire);
-            cell_t& cell = block->cells[h & block->mask];
-            const uint32_t seen = stable_state(cell);
-            const uint32_t count = seen & kCountMask;
-            bool restart = false;
-            for (uint32_t i = 0; i < count; ++i) {
-                const char* stored = cell.keys[i].load(std::memory_order_acquire);
-                if ((seen & slot_flag(i)) == 0 || !same_text(stored, key)) {
-                    continue;
-                }
-                const V found = cell.values[i].load(std::memory_order_acquire);
-                if (stable_state(cell) != seen) {
-                    restart = true;
-                    break;
-                }
-                return found_value(stored, found, value);
-            }
-            if (restart) {
-                continue;
-            }
-            if (count == 3 && (seen & kOverflowBit) != 0) {
-                uint32_t steps = block->chunk_count * kItemsPerChunk;
-                for (item_t* item = cell.overflow.load(std::memory_order_acquire);
-                     item != nullptr && steps-- != 0; item = item->next.load(std::memory_order_acquire)) {
-                    const char* stored = item->key.load(std::memory_order_acquire);
-                    if (same_text(stored, key)) {
-                        const V found = item->value.load(std::memory_order_acquire);
-                        if (stable_state(cell) != seen) {
-                            restart = true;
-                            break;
-                        }
-                        return found_value(stored, found, value);
-                    }
-                    if (stable_state(cell) != seen) {
-                        restart = true;
-                        break;
-                    }
-                }
-                if (restart) {
-                    continue;
-                }
-            }
-            if (stable_state(cell) == seen) {
-                return false;
-            }
+        if (hint.map == this && hint.block == m_block.load(std::memory_order_acquire) &&
+            stable_state(*static_cast<const cell_t*>(hint.cell)) == hint.state &&
+            same_short_text(hint.key, key)) {
+            return found_value<false>(hint.key, from_void(hint.value), value);
         }
+        return lookup<false>(key, value, &hint);
     }
 
     // Lookup under the cell lock. True with value set (a reader's reference by the traits),
@@ -580,6 +562,17 @@ private:
     static bool same_text(const char* stored, const char* key) noexcept {
         return stored != nullptr && std::strcmp(stored, key) == 0;
     }
+    // strcmp(a, b) == 0 inline, for the short ids a hint is checked against: no call.
+    static bool same_short_text(const char* a, const char* b) noexcept {
+        for (;; ++a, ++b) {
+            if (*a != *b) {
+                return false;
+            }
+            if (*a == '\0') {
+                return true;
+            }
+        }
+    }
     static bool same_key(const std::atomic<const char*>& slot, const char* key) noexcept {
         return same_text(slot.load(std::memory_order_acquire), key);
     }
@@ -612,8 +605,77 @@ private:
         }
     }
 
+    // find (Acquire: the reader's reference taken) and find_lent (not taken).
+    template <bool Acquire>
+    bool lookup(const char* key, V& value, lent_hint* hint = nullptr) {
+        if (key == nullptr) {
+            return false;
+        }
+        epoch::guard guard;
+        const uint32_t h = Traits::hash(key);
+        for (;;) {
+            const block_hdr_t* block = m_block.load(std::memory_order_acquire);
+            cell_t& cell = block->cells[h & block->mask];
+            const uint32_t seen = stable_state(cell);
+            const uint32_t count = seen & kCountMask;
+            bool restart = false;
+            for (uint32_t i = 0; i < count; ++i) {
+                const char* stored = cell.keys[i].load(std::memory_order_acquire);
+                if ((seen & slot_flag(i)) == 0 || !same_text(stored, key)) {
+                    continue;
+                }
+                const V found = cell.values[i].load(std::memory_order_acquire);
+                if (stable_state(cell) != seen) {
+                    restart = true;
+                    break;
+                }
+                remember(hint, block, cell, stored, found, seen);
+                return found_value<Acquire>(stored, found, value);
+            }
+            if (restart) {
+                continue;
+            }
+            if (count == 3 && (seen & kOverflowBit) != 0) {
+                uint32_t steps = block->chunk_count * kItemsPerChunk;
+                for (item_t* item = cell.overflow.load(std::memory_order_acquire);
+                     item != nullptr && steps-- != 0; item = item->next.load(std::memory_order_acquire)) {
+                    const char* stored = item->key.load(std::memory_order_acquire);
+                    if (same_text(stored, key)) {
+                        const V found = item->value.load(std::memory_order_acquire);
+                        if (stable_state(cell) != seen) {
+                            restart = true;
+                            break;
+                        }
+                        remember(hint, block, cell, stored, found, seen);
+                        return found_value<Acquire>(stored, found, value);
+                    }
+                    if (stable_state(cell) != seen) {
+                        restart = true;
+                        break;
+                    }
+                }
+                if (restart) {
+                    continue;
+                }
+            }
+            if (stable_state(cell) == seen) {
+                return false;
+            }
+        }
+    }
+
+    void remember(lent_hint* hint, const block_hdr_t* block, const cell_t& cell, const char* stored,
+                  V found, uint32_t seen) const noexcept {
+        if (hint != nullptr) {
+            *hint = lent_hint{this, block, &cell, stored, to_void(found), seen};
+        }
+    }
+
+    template <bool Acquire>
     bool found_value(const char* stored, V found, V& value) {
-        Traits::acquire(found);
+        if constexpr (Acquire) {
+            Traits::acquire(found);
+        }
         value = found;
         found_event.fire(stored, Traits::event_value(found));
         return true;
