@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,9 +23,17 @@ constexpr int kRounds = 15;
 
 TEST_F(Races, RepliesRacingALogout) {
     std::atomic<int> answered{0};
+    std::mutex answeredLock;
+    std::condition_variable answeredChanged;
     JournalResponseListener& app = listener("app");
     // Answers are counted only; what they say is checked elsewhere.
-    app.onCall = [&](const char*) { ++answered; };
+    app.onCall = [&](const char*) {
+        {
+            std::lock_guard<std::mutex> lock(answeredLock);
+            ++answered;
+        }
+        answeredChanged.notify_all();
+    };
     m_communicator->subscribeResponse(&app);
     answerWith([](kwire::ScriptedConnection& c, const std::string& id) {
         c.push(*wire::reply(id, "0;ok"));
@@ -31,9 +41,17 @@ TEST_F(Races, RepliesRacingALogout) {
     std::vector<RefPtr<CommandRequest>> requests;
     for (int round = 0; round < kRounds; ++round) {
         connect();
+        const int answeredBefore = answered.load();
         for (int i = 0; i < 40; ++i) {
             requests.push_back(wire::command("r" + std::to_string(round) + "-" + std::to_string(i)));
             m_communicator->sendRequest(requests.back().get());
+        }
+        // Every other round the logout waits for the round's first reply, so that it lands
+        // among replies being delivered however slow the machine; the others log out at once.
+        if (round % 2 == 0) {
+            std::unique_lock<std::mutex> lock(answeredLock);
+            ASSERT_TRUE(answeredChanged.wait_for(lock, kwire::kDefaultWait,
+                                                 [&] { return answered.load() > answeredBefore; }));
         }
         m_communicator->logout(nullptr);
         ASSERT_EQ(m_communicator->getSessionStatus(), IZelSessionStatus::Disconnected);
