@@ -268,8 +268,23 @@ TEST_F(DeskLogin, AnRTMPLoginWithItsInitialMessagesConnects) {
 TEST_F(DeskLogin, AnRTMPLoginAsksForItsStateAndConnectsOnThePushedSystemConfiguration) {
     answerWith({}, "RTMP");
     std::vector<std::string> asked;
+    std::size_t handled = 0;  // requests whose handling (and answer) is complete
     std::mutex askedLock;
+    std::condition_variable askedChanged;
     server->setMessageHandler([&](kwire::ScriptedConnection& connection, const IMessage& request) {
+        // Runs on the login thread, after the connection has counted the request as received.
+        struct Handled {
+            std::size_t& count;
+            std::mutex& lock;
+            std::condition_variable& changed;
+            ~Handled() {
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    ++count;
+                }
+                changed.notify_all();
+            }
+        } done{handled, askedLock, askedChanged};
         const char* text = request.getString(IFixDefs::FLDTAG_TEXT);
         if (text == nullptr) {
             return;
@@ -293,6 +308,11 @@ TEST_F(DeskLogin, AnRTMPLoginAsksForItsStateAndConnectsOnThePushedSystemConfigur
     auto connection = server->waitForConnection(0);
     ASSERT_NE(connection, nullptr);
     ASSERT_TRUE(connection->waitForReceived(2));
+    {
+        // Received is counted before the handler runs: wait until both were handled and answered.
+        std::unique_lock<std::mutex> lock(askedLock);
+        ASSERT_TRUE(askedChanged.wait_for(lock, kwire::kDefaultWait, [&] { return handled >= 2; }));
+    }
     connection->waitDelivered();
     {
         std::lock_guard<std::mutex> lock(askedLock);
