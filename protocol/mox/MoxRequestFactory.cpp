@@ -9,6 +9,7 @@
 #include "protocol/mox/MoxParameterNames.h"
 #include "session/CommandRequest.h"
 #include "session/FixRequest.h"
+#include "session/GuardedBuild.h"
 #include "session/NewRequestID.h"
 #include "session/OrderRequestFactory.h"
 #include "session/OrderRequestHelper.h"
@@ -88,18 +89,6 @@ int accountRefreshCommandOf(ZelTable table) {
     }
 }
 
-// Runs one building operation, which must let no exception reach the application.
-template <class Build>
-auto guarded(Build build) noexcept -> decltype(build()) {
-    try {
-        return build();
-    } catch (vexo::BoundException* error) {  // the containers throw it by pointer
-        delete error;
-    } catch (const std::exception&) {
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 MoxRequestFactory::MoxRequestFactory(IUserSession* session) : RequestFactoryBase(session) {
@@ -136,7 +125,7 @@ void MoxRequestFactory::addTraderIDParameter(CommandRequest* request, IUserSessi
 }
 
 IZelRequest* MoxRequestFactory::createRefreshTableRequest(ZelTable table) {
-    return guarded([&]() -> IZelRequest* {
+    return guardedBuild([&]() -> IZelRequest* {
         const SessionLease session = leaseSession();
         const int command = refreshCommandOf(table);
         if (!session || command == 0) {
@@ -152,7 +141,7 @@ IZelRequest* MoxRequestFactory::createRefreshTableRequest(ZelTable table) {
 
 IZelRequest* MoxRequestFactory::createRefreshTableRequestByAccount(ZelTable table,
                                                                    const char* accountID) {
-    return guarded([&]() -> IZelRequest* {
+    return guardedBuild([&]() -> IZelRequest* {
         const SessionLease session = leaseSession();
         const int command = accountRefreshCommandOf(table);
         if (!session || command == 0 || accountID == nullptr) {
@@ -167,7 +156,7 @@ IZelRequest* MoxRequestFactory::createRefreshTableRequestByAccount(ZelTable tabl
 }
 
 IZelRequest* MoxRequestFactory::createRequestByCommand(RequestCommand command) {
-    return guarded([&]() -> IZelRequest* {
+    return guardedBuild([&]() -> IZelRequest* {
         const SessionLease session = leaseSession();
         if (!session) {
             return nullptr;
@@ -186,7 +175,7 @@ IZelRequest* MoxRequestFactory::createRequestByCommand(RequestCommand command) {
 IZelRequest* MoxRequestFactory::createMarketDataSnapshotRequestInstrument(const char* instrument,
                                                                           IZelTimeframe* timeframe,
                                                                           int maxBars) {
-    return guarded([&]() -> IZelRequest* {
+    return guardedBuild([&]() -> IZelRequest* {
         const SessionLease session = leaseSession();
         if (!session || timeframe == nullptr) {
             return nullptr;
@@ -235,7 +224,7 @@ void MoxRequestFactory::fillMarketDataSnapshotRequestTime(IZelRequest* request, 
 }
 
 IZelRequest* MoxRequestFactory::createOrderRequest(IZelValueMap* valueMap) {
-    return guarded([&]() -> IZelRequest* {
+    return guardedBuild([&]() -> IZelRequest* {
         const SessionLease session = leaseSession();
         if (!session) {
             return nullptr;
@@ -251,5 +240,5 @@ IZelRequest* MoxRequestFactory::createOrderRequest(IZelValueMap* valueMap) {
 }
 
 IZelValueMap* MoxRequestFactory::createValueMap() {
-    return guarded([]() -> IZelValueMap* { return new ValueMap(); });
+    return guardedBuild([]() -> IZelValueMap* { return new ValueMap(); });
 }

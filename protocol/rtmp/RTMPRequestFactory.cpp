@@ -7,6 +7,7 @@
 #include "protocol/fix/RTMPTradeSessionRequest.h"
 #include "session/CommandRequest.h"
 #include "session/FixRequest.h"
+#include "session/GuardedBuild.h"
 #include "session/NewRequestID.h"
 #include "session/RTMPInitRequest.h"
 #include "velqor2/Constants.h"
@@ -30,18 +31,6 @@ int refreshCommandOf(ZelTable table) {
 
 const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-// Runs one building operation, which must let no exception reach the application.
-template <class Build>
-auto guarded(Build build) noexcept -> decltype(build()) {
-    try {
-        return build();
-    } catch (vexo::BoundException* error) {  // the containers throw it by pointer
-        delete error;
-    } catch (const std::exception&) {
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 RTMPRequestFactory::RTMPRequestFactory(IUserSession* session) : RequestFactoryBase(session) {
@@ -61,7 +50,7 @@ void RTMPRequestFactory::setRequestName(RequestCommand command, const char* name
 }
 
 IZelRequest* RTMPRequestFactory::createRequestByCommand(RequestCommand command) {
-    return guarded([&]() -> IZelRequest* {
+    return guardedBuild([&]() -> IZelRequest* {
         const SessionLease session = leaseSession();
         const auto name = m_requestNames.find(command);
         if (!session || name == m_requestNames.end()) {
@@ -92,11 +81,11 @@ IZelRequest* RTMPRequestFactory::createOrderRequest(IZelValueMap*) { return null
 IZelValueMap* RTMPRequestFactory::createValueMap() { return nullptr; }
 
 RTMPInitRequest* RTMPRequestFactory::createInitRequest() {
-    return guarded([]() -> RTMPInitRequest* { return new RTMPInitRequest(); });
+    return guardedBuild([]() -> RTMPInitRequest* { return new RTMPInitRequest(); });
 }
 
 CRTMPChartSessionRequest* RTMPRequestFactory::createMarketSnapshotRequest() {
-    return guarded([&]() -> CRTMPChartSessionRequest* {
+    return guardedBuild([&]() -> CRTMPChartSessionRequest* {
         const SessionLease session = leaseSession();
         return session ? createMarketSnapshotRequest(session.get()) : nullptr;
     });
@@ -118,7 +107,7 @@ CRTMPChartSessionRequest* RTMPRequestFactory::createMarketSnapshotRequest(IUserS
 IZelRequest* RTMPRequestFactory::createMarketDataSnapshotRequestInstrument(const char* instrument,
                                                                            IZelTimeframe* timeframe,
                                                                            int /*maxBars*/) {
-    return guarded([&]() -> IZelRequest* {
+    return guardedBuild([&]() -> IZelRequest* {
         const SessionLease session = leaseSession();
         if (!session || timeframe == nullptr) {
             return nullptr;
@@ -150,7 +139,7 @@ void RTMPRequestFactory::fillMarketDataSnapshotRequestTime(IZelRequest* request,
     if (chart == nullptr) {
         return;
     }
-    guarded([&]() -> void* {
+    guardedBuild([&]() -> void* {
         if (from != 0) {
             chart->setParameter(ZelConst::DateFrom, formatDate(from).c_str());
         }

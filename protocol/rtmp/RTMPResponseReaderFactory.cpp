@@ -7,6 +7,7 @@
 #include "protocol/fix/Level2MarketDataSnapshot.h"
 #include "protocol/rtmp/OffersSAXParser.h"
 #include "protocol/rtmp/RTMPXml.h"
+#include "session/GuardedBuild.h"
 #include "session/Level2MarketDataSnapshotResponse.h"
 #include "session/Response.h"
 #include "tables/Offer.h"
@@ -15,18 +16,6 @@
 #include "vexo/BoundException.h"
 
 namespace {
-
-// Runs one reader operation, which must let no exception reach the caller.
-template <class Build>
-auto guarded(Build build) noexcept -> decltype(build()) {
-    try {
-        return build();
-    } catch (vexo::BoundException* error) {  // the containers throw it by pointer
-        delete error;
-    } catch (const std::exception&) {
-    }
-    return nullptr;
-}
 
 const char* tradableOf(const CMDPriceEntry* entry) {
     const char* condition = entry->getCondition();
@@ -57,7 +46,7 @@ IZelOffersTableResponseReader* RTMPResponseReaderFactory::createOffersTableReade
     if (text == nullptr) {
         return nullptr;
     }
-    return guarded([&]() -> IZelOffersTableResponseReader* {
+    return guardedBuild([&]() -> IZelOffersTableResponseReader* {
         const RefPtr<TablesManager> manager = RefPtr<TablesManager>::adopt(getTableManager());
         const RefPtr<InstrumentsTable> instruments =
             manager ? RefPtr<InstrumentsTable>::adopt(manager->getInstruments())
@@ -88,7 +77,7 @@ IZelOffersTableResponseReader* RTMPResponseReaderFactory::createOffersTableReade
 
 OffersTableResponseReader* RTMPResponseReaderFactory::processMarketDataSnapshot(
     CLevel2MarketDataSnapshot* snapshot) {
-    return guarded([&]() -> OffersTableResponseReader* {
+    return guardedBuild([&]() -> OffersTableResponseReader* {
         auto reader = RefPtr<OffersTableResponseReader>::adopt(new OffersTableResponseReader());
         if (snapshot == nullptr) {
             return reader.detach();
