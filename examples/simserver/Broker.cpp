@@ -127,7 +127,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-Broker::Broker(const SimulatorSettings& settings, std::vector<PairSpec> pairs)
+Broker::Broker(const SimulatorSettings& settings, std::vector<CurrencyPair> pairs)
     : m_settings(settings),
       m_prices(pairs.empty() ? defaultPairs() : std::move(pairs), settings.seed) {
     const int accounts = std::clamp(settings.accountCount, 1, 2);
@@ -172,7 +172,7 @@ std::string Broker::systemProperties() const {
 std::string Broker::instruments() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::string text = kReplyHeader;
-    for (const PairSpec& pair : m_prices.pairs()) {
+    for (const CurrencyPair& pair : m_prices.pairs()) {
         RowLine line(instrument::kWidth);
         line.text(instrument::kOfferID, pair.offerID)
             .amount(instrument::kBuyInterest, pair.buyInterest)
@@ -203,7 +203,7 @@ std::string Broker::instruments() const {
 std::string Broker::marginRequirements() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::string text = kReplyHeader;
-    for (const PairSpec& pair : m_prices.pairs()) {
+    for (const CurrencyPair& pair : m_prices.pairs()) {
         // Profile; offer; maintenance, entry and liquidation margins per base unit.
         text += std::string(kLeverageProfile) + ";" + pair.offerID + ";" + number(pair.margin) +
                 ";" + number(pair.margin * 1.5) + ";" + number(pair.margin * 0.5) + ";\n";
@@ -286,7 +286,7 @@ std::string Broker::quoteID(std::size_t index) const {
 }
 
 std::string Broker::offerLine(std::size_t index, char type) const {
-    const PairSpec& pair = m_prices.pairs()[index];
+    const CurrencyPair& pair = m_prices.pairs()[index];
     const Quote& quote = m_prices.quotes()[index];
     RowLine line(offer::kWidth);
     line.text(offer::kOfferID, pair.offerID)
@@ -324,7 +324,7 @@ std::string Broker::accountLine(const Account& a, char type) const {
 }
 
 std::string Broker::orderLine(const Order& o, char type) const {
-    const PairSpec& spec = pair(o.offerID);
+    const CurrencyPair& currency = pair(o.offerID);
     const bool waiting = o.status == "W";
     RowLine line(order::kWidth);
     line.text(order::kOrderID, o.id)
@@ -332,7 +332,7 @@ std::string Broker::orderLine(const Order& o, char type) const {
         .text(order::kRequestText, o.requestText)
         .stamp(order::kStatusTime, o.time)
         .integer(order::kLifetime, 0)
-        .rate(order::kRate, o.rate, spec.digits)
+        .rate(order::kRate, o.rate, currency.digits)
         .text(order::kTradeID, o.tradeID)
         .text(order::kAccountID, o.accountID)
         .text(order::kAccountName, "D" + o.accountID)
@@ -357,7 +357,7 @@ std::string Broker::orderLine(const Order& o, char type) const {
 }
 
 std::string Broker::tradeLine(const Trade& t, char type) const {
-    const PairSpec& spec = pair(t.offerID);
+    const CurrencyPair& currency = pair(t.offerID);
     RowLine line(trade::kWidth);
     line.text(trade::kTradeID, t.id)
         .text(trade::kAccountID, t.accountID)
@@ -366,7 +366,7 @@ std::string Broker::tradeLine(const Trade& t, char type) const {
         .amount(trade::kRollover, 0)
         .amount(trade::kCommission, 0)
         .stamp(trade::kOpenTime, t.openTime)
-        .rate(trade::kOpenRate, t.openRate, spec.digits)
+        .rate(trade::kOpenRate, t.openRate, currency.digits)
         .text(trade::kOpenQuoteID, t.openQuoteID)
         .text(trade::kBuySell, t.buySell)
         .integer(trade::kAmount, t.amount)
@@ -380,7 +380,7 @@ std::string Broker::tradeLine(const Trade& t, char type) const {
 
 std::string Broker::closedTradeLine(const ClosedTrade& c, char type) const {
     const Trade& t = c.trade;
-    const PairSpec& spec = pair(t.offerID);
+    const CurrencyPair& currency = pair(t.offerID);
     RowLine line(closed::kWidth);
     line.text(closed::kTradeID, t.id)
         .text(closed::kAccountID, t.accountID)
@@ -391,9 +391,9 @@ std::string Broker::closedTradeLine(const ClosedTrade& c, char type) const {
         .rate(closed::kGrossPL, c.grossPL, 2)
         .stamp(closed::kOpenTime, t.openTime)
         .stamp(closed::kCloseTime, c.closeTime)
-        .rate(closed::kOpenRate, t.openRate, spec.digits)
+        .rate(closed::kOpenRate, t.openRate, currency.digits)
         .text(closed::kOpenQuoteID, t.openQuoteID)
-        .rate(closed::kCloseRate, c.closeRate, spec.digits)
+        .rate(closed::kCloseRate, c.closeRate, currency.digits)
         .text(closed::kCloseQuoteID, c.closeQuoteID)
         .text(closed::kBuySell, t.buySell)
         .integer(closed::kAmount, t.amount)
@@ -421,7 +421,7 @@ std::string Broker::messageLine(const Message& m, char type) const {
     return type ? line.update(TableTags::kMessage, type) : line.str();
 }
 
-const PairSpec& Broker::pair(const std::string& offerID) const {
+const CurrencyPair& Broker::pair(const std::string& offerID) const {
     const int index = m_prices.indexOf(offerID);
     // Rows are only ever made for known offers; the first pair keeps a stray id harmless.
     return m_prices.pairs()[index >= 0 ? static_cast<std::size_t>(index) : 0];
@@ -608,11 +608,11 @@ CommandResult Broker::createOrder(const CommandParams& params, const std::string
 
 std::string Broker::fill(const Order& order, Clock::time_point now, bool withOrderLines) {
     const std::size_t index = static_cast<std::size_t>(m_prices.indexOf(order.offerID));
-    const PairSpec& spec = m_prices.pairs()[index];
+    const CurrencyPair& currency = m_prices.pairs()[index];
     const Quote& quote = m_prices.quotes()[index];
     Order executing = order;
     executing.status = "E";
-    executing.rate = order.buySell == "B" ? quote.ask(spec.digits) : quote.bid(spec.digits);
+    executing.rate = order.buySell == "B" ? quote.ask(currency.digits) : quote.bid(currency.digits);
 
     Trade trade;
     trade.id = nextID(m_nextTrade);
@@ -648,12 +648,12 @@ std::string Broker::close(std::string tradeID, int64_t amount, const Order& orde
         return std::string();
     }
     const std::size_t index = static_cast<std::size_t>(m_prices.indexOf(found->offerID));
-    const PairSpec& spec = m_prices.pairs()[index];
+    const CurrencyPair& currency = m_prices.pairs()[index];
     const Quote& quote = m_prices.quotes()[index];
     Order executing = order;
     executing.status = "E";
     // A buy position is closed by selling at the bid, a sell position by buying at the ask.
-    executing.rate = found->buySell == "B" ? quote.bid(spec.digits) : quote.ask(spec.digits);
+    executing.rate = found->buySell == "B" ? quote.bid(currency.digits) : quote.ask(currency.digits);
 
     ClosedTrade closedTrade;
     closedTrade.trade = *found;
@@ -667,7 +667,7 @@ std::string Broker::close(std::string tradeID, int64_t amount, const Order& orde
     const double move = (closedTrade.closeRate - found->openRate) * static_cast<double>(amount) *
                         (found->buySell == "B" ? 1.0 : -1.0);
     // The profit is in the quote currency; the account currency is USD.
-    const bool quotedInUSD = spec.symbol.size() >= 3 && spec.symbol.substr(spec.symbol.size() - 3) == "USD";
+    const bool quotedInUSD = currency.symbol.size() >= 3 && currency.symbol.substr(currency.symbol.size() - 3) == "USD";
     closedTrade.grossPL = std::round((quotedInUSD ? move : move / closedTrade.closeRate) * 100.0) / 100.0;
 
     std::string lines;
@@ -767,7 +767,7 @@ CommandResult Broker::lastOrderUpdate(const CommandParams& params) {
 // --- price history ----------------------------------------------------------------------------
 
 std::optional<PriceHistory> Broker::historyOfLocked(const std::string& symbol) const {
-    const std::vector<PairSpec>& pairs = m_prices.pairs();
+    const std::vector<CurrencyPair>& pairs = m_prices.pairs();
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         if (pairs[i].symbol == symbol) {
             return PriceHistory(pairs[i], i, m_settings.seed, m_prices.quotes()[i].bidTicks,
@@ -831,9 +831,9 @@ std::string Broker::step() {
         filled = false;
         for (const Order& waiting : m_orders) {
             const std::size_t index = static_cast<std::size_t>(m_prices.indexOf(waiting.offerID));
-            const PairSpec& spec = m_prices.pairs()[index];
+            const CurrencyPair& currency = m_prices.pairs()[index];
             const Quote& quote = m_prices.quotes()[index];
-            const double price = waiting.buySell == "B" ? quote.ask(spec.digits) : quote.bid(spec.digits);
+            const double price = waiting.buySell == "B" ? quote.ask(currency.digits) : quote.bid(currency.digits);
             // A buy stop fills at or above its rate, a buy limit at or below; sells the other way.
             const bool above = isStop(waiting.type) == (waiting.buySell == "B");
             if (above ? price < waiting.rate : price > waiting.rate) {

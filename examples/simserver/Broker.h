@@ -65,7 +65,7 @@ public:
     // A book over the pairs (the default pairs when none are given), with the accounts of the
     // settings and one welcome message.
     explicit Broker(const SimulatorSettings& settings,
-                    std::vector<PairSpec> pairs = defaultPairs());
+                    std::vector<CurrencyPair> pairs = defaultPairs());
 
     Broker(const Broker&) = delete;
     Broker& operator=(const Broker&) = delete;
@@ -188,7 +188,7 @@ private:
     std::string messageLine(const Message& message, char type = 0) const;
     double usedMargin(const std::string& accountID) const;
     int64_t tradeMargin(const Trade& trade) const;
-    const PairSpec& pair(const std::string& offerID) const;
+    const CurrencyPair& pair(const std::string& offerID) const;
     std::string quoteID(std::size_t index) const;
     std::optional<PriceHistory> historyOfLocked(const std::string& symbol) const;
 

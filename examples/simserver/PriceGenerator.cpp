@@ -5,8 +5,8 @@
 
 namespace velqor::sim {
 
-const std::vector<PairSpec>& defaultPairs() {
-    static const std::vector<PairSpec> pairs = {
+const std::vector<CurrencyPair>& defaultPairs() {
+    static const std::vector<CurrencyPair> pairs = {
         {"1", "EUR/USD", 5, 0.0001, 108450, 15, 12, 25.0, -0.08, 0.03},
         {"2", "USD/JPY", 3, 0.01, 151230, 18, 15, 25.0, 0.12, -0.21},
         {"3", "GBP/USD", 5, 0.0001, 126480, 20, 15, 35.0, -0.05, 0.01},
@@ -16,7 +16,7 @@ const std::vector<PairSpec>& defaultPairs() {
     return pairs;
 }
 
-int64_t floorTicks(const PairSpec& pair) {
+int64_t floorTicks(const CurrencyPair& pair) {
     return std::max<int64_t>(pair.startTicks / 10, pair.spreadTicks + 1);
 }
 
@@ -27,10 +27,10 @@ double Quote::ask(int digits) const { return ticksToPrice(askTicks, digits); }
 double Quote::high(int digits) const { return ticksToPrice(highTicks, digits); }
 double Quote::low(int digits) const { return ticksToPrice(lowTicks, digits); }
 
-PriceGenerator::PriceGenerator(std::vector<PairSpec> pairs, uint64_t seed)
+PriceGenerator::PriceGenerator(std::vector<CurrencyPair> pairs, uint64_t seed)
     : m_pairs(std::move(pairs)), m_engine(seed) {
     m_quotes.reserve(m_pairs.size());
-    for (const PairSpec& pair : m_pairs) {
+    for (const CurrencyPair& pair : m_pairs) {
         Quote quote;
         quote.bidTicks = pair.startTicks - pair.spreadTicks / 2;
         quote.askTicks = quote.bidTicks + pair.spreadTicks;
@@ -52,7 +52,7 @@ int PriceGenerator::indexOf(const std::string& offerID) const {
 
 void PriceGenerator::step() {
     for (std::size_t i = 0; i < m_pairs.size(); ++i) {
-        const PairSpec& pair = m_pairs[i];
+        const CurrencyPair& pair = m_pairs[i];
         Quote& quote = m_quotes[i];
         // The engine's raw output (fully specified by the standard) keeps the walk the same with
         // every standard library; the distributions of <random> are not.

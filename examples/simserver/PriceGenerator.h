@@ -9,7 +9,7 @@
 namespace velqor::sim {
 
 // A currency pair as the server describes it.
-struct PairSpec {
+struct CurrencyPair {
     std::string offerID;   // a small decimal number, as the servers number their offers
     std::string symbol;    // "EUR/USD"
     int digits;            // decimals of a price
@@ -23,10 +23,10 @@ struct PairSpec {
 };
 
 // The pairs of the simulated market, in offer order.
-const std::vector<PairSpec>& defaultPairs();
+const std::vector<CurrencyPair>& defaultPairs();
 
 // The lowest bid of a pair, in ticks: a tenth of its opening price, and always above its spread.
-int64_t floorTicks(const PairSpec& pair);
+int64_t floorTicks(const CurrencyPair& pair);
 // A price in ticks as a price of digits decimals.
 double ticksToPrice(int64_t ticks, int digits);
 
@@ -49,9 +49,9 @@ struct Quote {
 // The random walk. Not thread-safe: its owner guards it.
 class PriceGenerator {
 public:
-    PriceGenerator(std::vector<PairSpec> pairs, uint64_t seed);
+    PriceGenerator(std::vector<CurrencyPair> pairs, uint64_t seed);
 
-    const std::vector<PairSpec>& pairs() const noexcept { return m_pairs; }
+    const std::vector<CurrencyPair>& pairs() const noexcept { return m_pairs; }
     const std::vector<Quote>& quotes() const noexcept { return m_quotes; }
     // The index of the pair with offerID, or -1.
     int indexOf(const std::string& offerID) const;
@@ -61,7 +61,7 @@ public:
     void step();
 
 private:
-    std::vector<PairSpec> m_pairs;
+    std::vector<CurrencyPair> m_pairs;
     std::vector<Quote> m_quotes;
     std::mt19937_64 m_engine;
 };

@@ -129,7 +129,7 @@ int64_t TimeFrame::barsWithin(Clock::time_point from, Clock::time_point to) cons
 
 // --- the past -----------------------------------------------------------------------------------
 
-PriceHistory::PriceHistory(const PairSpec& pair, std::size_t index, uint64_t seed, int64_t bidTicks,
+PriceHistory::PriceHistory(const CurrencyPair& pair, std::size_t index, uint64_t seed, int64_t bidTicks,
                            Clock::time_point now)
     : m_pair(pair),
       m_key(mix(seed) ^ mix(index + 0x51ed)),

@@ -66,7 +66,7 @@ class PriceHistory {
 public:
     // The past of pair number index (in offer order) of the generator seeded with seed, whose
     // current bid (in ticks) is bidTicks at now.
-    PriceHistory(const PairSpec& pair, std::size_t index, uint64_t seed, int64_t bidTicks,
+    PriceHistory(const CurrencyPair& pair, std::size_t index, uint64_t seed, int64_t bidTicks,
                  Clock::time_point now);
 
     Clock::time_point now() const noexcept { return m_now; }
@@ -88,7 +88,7 @@ private:
     double curve(int64_t second) const;
     HistoryBar bar(Clock::time_point start, Clock::time_point end, bool tick) const;
 
-    PairSpec m_pair;
+    CurrencyPair m_pair;
     uint64_t m_key;
     Clock::time_point m_now;
     double m_offset;  // makes the curve meet the current bid now

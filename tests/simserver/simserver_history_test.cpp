@@ -232,7 +232,7 @@ TEST_F(SimHistory, EveryStandardFrameGivesItsLastBarsEndingAtTheLivePrice) {
         {"H1", 3600},    {"H2", 7200},     {"H3", 10800},    {"H4", 14400},    {"H6", 21600},
         {"H8", 28800},   {"D1", 86400},    {"W1", 604800},   {"M1", 0},
     };
-    const velqor::sim::PairSpec& pair = velqor::sim::defaultPairs()[1];  // USD/JPY, 3 digits
+    const velqor::sim::CurrencyPair& pair = velqor::sim::defaultPairs()[1];  // USD/JPY, 3 digits
     const double liveBid = velqor::sim::ticksToPrice(pair.startTicks - pair.spreadTicks / 2, pair.digits);
     for (const Case& c : cases) {
         const RefPtr<IZelRequest> request = historyRequest("USD/JPY", c.id, 5, 0.0, 0.0);
