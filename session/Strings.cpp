@@ -43,6 +43,7 @@ thread_local std::string Strings::mErrorDescBuff;
 thread_local std::string Strings::mCanNotConnectToServerBuff;
 thread_local std::string Strings::mChildCommandMismatchBuff;
 thread_local std::string Strings::mInvalidLookupNameBuff;
+thread_local std::string Strings::mUncarriedXmlValueBuff;
 
 const char* Strings::getCommandDisabled() {
     static const char* const mCommandDisabled = "This command is disabled.";
@@ -116,6 +117,12 @@ const char* Strings::getChildCommandMismatch(const char* child, const char* grou
 
 const char* Strings::getInvalidLookupName(const char* name) {
     return format(mInvalidLookupNameBuff, "The lookup name '%s' is not allowed.", text(name));
+}
+
+const char* Strings::getUncarriedXmlValue(const char* name) {
+    return format(mUncarriedXmlValueBuff,
+                  "The value of '%s' holds a character that an XML request cannot carry.",
+                  text(name));
 }
 
 const char* Strings::getLoginRefused() {

@@ -48,6 +48,11 @@ public:
     // A lookup name that is empty or is a parameter the request writes itself.
     static const char* getInvalidLookupName(const char* name);  // "The lookup name '%s' is not allowed."
 
+    // Request refusals of the XML requests.
+    // A parameter whose value holds what an XML attribute cannot carry.
+    // "The value of '%s' holds a character that an XML request cannot carry."
+    static const char* getUncarriedXmlValue(const char* name);
+
     // Login failures the messaging library reports no text for.
     // The server answered the login neither with success nor with an error text.
     static const char* getLoginRefused();           // "The server refused the login."
@@ -70,4 +75,5 @@ private:
     static thread_local std::string mCanNotConnectToServerBuff;
     static thread_local std::string mChildCommandMismatchBuff;
     static thread_local std::string mInvalidLookupNameBuff;
+    static thread_local std::string mUncarriedXmlValueBuff;
 };
