@@ -60,4 +60,57 @@ TEST(PermissionsConcurrency, AnswersWhilePropertiesAreRefilled) {
     EXPECT_STREQ(properties->findProperty("TP_86"), "Y");
 }
 
+// Application threads ask for permissions while pushes replace the instruments, opening and
+// closing their markets; the first answers race the first replacements, so permission sets are
+// built while their records change. Once the replacements are done, every answer follows the
+// last record.
+TEST(PermissionsConcurrency, AnswersWhileInstrumentsAreReplaced) {
+    RefPtr<TablesManager> manager = RefPtr<TablesManager>::adopt(new TablesManager());
+    constexpr int kOffers = 20;
+    for (int offer = 1; offer <= kOffers; ++offer) {
+        const std::string id = std::to_string(offer);
+        addInstrument(*manager, {id, "S" + id, ""});
+    }
+    RefPtr<SystemProperties> properties = makeProperties({});
+    RefPtr<PermissionChecker> checker =
+        RefPtr<PermissionChecker>::adopt(new PermissionChecker(manager.get(), properties.get(), 20));
+    checker->init(nullptr);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&, t] {
+            for (int i = 0; !stop.load(); ++i) {
+                const std::string symbol = "S" + std::to_string(1 + (i + t) % kOffers);
+                const int answer = checker->canCreateMarketOpenOrder(symbol.c_str());
+                if (answer != PermissionEnabled && answer != PermissionDisabled) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (int round = 0; round < 100; ++round) {
+        for (int offer = 1; offer <= kOffers; ++offer) {
+            const std::string id = std::to_string(offer);
+            addInstrument(*manager, {id, "S" + id, "", round % 2 ? "O" : "C"});
+        }
+    }
+    for (int offer = 1; offer <= kOffers; ++offer) {
+        const std::string id = std::to_string(offer);
+        addInstrument(*manager, {id, "S" + id, "", offer % 2 ? "C" : "O"});
+    }
+    stop.store(true);
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    for (int offer = 1; offer <= kOffers; ++offer) {
+        const std::string symbol = "S" + std::to_string(offer);
+        EXPECT_EQ(checker->canCreateMarketOpenOrder(symbol.c_str()),
+                  offer % 2 ? PermissionDisabled : PermissionEnabled)
+            << symbol;
+    }
+}
+
 }  // namespace
