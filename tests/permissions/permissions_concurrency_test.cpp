@@ -8,23 +8,29 @@
 
 #include "PermissionsFixtures.h"
 #include "session/PermissionChecker.h"
+#include "session/TradingSettingsProvider.h"
 
 namespace {
 
 using namespace permissions_test;
 
-// Application threads ask for permissions and read properties while the login's thread refills
-// the properties (a reconnection) and appends the defaults again.
+// Application threads ask for permissions and trading settings and read properties while the
+// login's thread refills the properties (a reconnection) and appends the defaults again; the
+// replaced lists are freed meanwhile (the sanitizer builds check that no reader reads one).
 TEST(PermissionsConcurrency, AnswersWhilePropertiesAreRefilled) {
     RefPtr<TablesManager> manager = RefPtr<TablesManager>::adopt(new TablesManager());
     for (int offer = 1; offer <= 20; ++offer) {
         const std::string id = std::to_string(offer);
         addInstrument(*manager, {id, "S" + id, offer % 2 ? "88,N" : "88,Y"});
     }
-    RefPtr<SystemProperties> properties = makeProperties({{"TP_88", "Y"}});
+    RefPtr<SystemProperties> properties =
+        makeProperties({{"TP_88", "Y"}, {"BASE_UNIT_SIZE", "1000"}});
     RefPtr<PermissionChecker> checker =
         RefPtr<PermissionChecker>::adopt(new PermissionChecker(manager.get(), properties.get(), 20));
     checker->init(nullptr);
+    RefPtr<TradingSettingsProvider> settings = RefPtr<TradingSettingsProvider>::adopt(
+        new TradingSettingsProvider(manager.get(), properties.get(), 20));
+    const RefPtr<AccountRow> account = makeAccount({});  // no unit size of its own
 
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
@@ -40,6 +46,11 @@ TEST(PermissionsConcurrency, AnswersWhilePropertiesAreRefilled) {
                 }
                 checker->canAcceptQuote(nullptr);
                 checker->getBoolPropertyVal(i % 2 ? "OCO_DISABLED" : "X", false);
+                if (settings->getBaseUnitSize(symbol.c_str(), account.get()) != 1000) {
+                    ++wrong;
+                }
+                // A text of a list that init replaces stays readable within the scope.
+                const SystemProperties::ReadScope scope;
                 if (const char* value = properties->findProperty("TP_88")) {
                     if (std::strcmp(value, "Y") != 0) {
                         ++wrong;
@@ -49,7 +60,8 @@ TEST(PermissionsConcurrency, AnswersWhilePropertiesAreRefilled) {
         });
     }
     for (int round = 0; round < 200; ++round) {
-        properties->init(PropertiesResponseProcessor(';', '\n').parse("0\nTP_88;Y;\nA;1;\n"));
+        properties->init(
+            PropertiesResponseProcessor(';', '\n').parse("0\nTP_88;Y;\nBASE_UNIT_SIZE;1000;\n"));
         checker->setDefPropertiesValues();
     }
     stop.store(true);
