@@ -244,6 +244,36 @@ JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_registerDeskServer(JNIEnv* e
     g_servers[address] = scripted;
 }
 
+JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_registerEchoServer(JNIEnv* env, jclass,
+                                                                       jstring url) {
+    const std::string address = text(env, url);
+    auto scripted = kwire::ScriptedServer::create(address);
+    scripted->setMinimumApiVersion("1.0.0");
+    scripted->addTradingSession(TradingSessionDesc("VRAX", "D1", "Demo", "demo", false));
+    // Every login fails with the user name the server received as its text.
+    scripted->setLoginHandler([](kwire::ScriptedConnection& connection, const kwire::LoginRequest&) {
+        kwire::LoginAnswer answer;
+        answer.outcome = kwire::LoginAnswer::Exception;
+        answer.errorText = connection.connectRequest().user;
+        return answer;
+    });
+    std::lock_guard<std::mutex> lock(g_serversLock);
+    g_servers[address] = scripted;
+}
+
+JNIEXPORT jbyteArray JNICALL Java_com_ostrix2_TestSupport_connectedUser(JNIEnv* env, jclass,
+                                                                        jstring url,
+                                                                        jint timeoutMillis) {
+    auto scripted = server(text(env, url));
+    auto connection = scripted == nullptr ? nullptr
+                                          : scripted->waitForConnection(
+                                                0, std::chrono::milliseconds(timeoutMillis));
+    if (connection == nullptr) {
+        return nullptr;
+    }
+    return testsupport::bytesOf(env, connection->connectRequest().user);
+}
+
 JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_unregisterServer(JNIEnv* env, jclass,
                                                                      jstring url) {
     const std::string address = text(env, url);

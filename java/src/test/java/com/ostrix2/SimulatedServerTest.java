@@ -6,9 +6,11 @@ import static org.junit.jupiter.api.Assertions.assertInstanceOf;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
@@ -264,6 +266,84 @@ class SimulatedServerTest {
             assertTrue((Double) Cells.cell(live, "Close") > 0);
         }
         assertEquals(1, TestSupport.liveTableSize(mSession.handle(), ZelTable.TRADES));
+    }
+
+    /**
+     * A custom id with a character outside the Basic Multilingual Plane reaches the server as
+     * standard UTF-8 (its four-byte sequence) and comes back unchanged on the trade it opens.
+     */
+    @Test
+    void aCustomIdTravelsAsStandardUtf8AndComesBackOnItsTrade() throws Exception {
+        String[] ids = firstOfferAndAccount();
+        String customID = "id-\uD83D\uDE00-\u00e9";
+        String requestID;
+        try (ZelRequestFactory requests = mSession.getRequestFactory();
+             ZelValueMap order = requests.createValueMap()) {
+            order.setString(ZelRequestParams.COMMAND, "CreateOrder");
+            order.setString(ZelRequestParams.ORDER_TYPE, "OM");
+            order.setString(ZelRequestParams.OFFER_ID, ids[0]);
+            order.setString(ZelRequestParams.ACCOUNT_ID, ids[2]);
+            order.setString(ZelRequestParams.BUY_SELL, "B");
+            order.setInt(ZelRequestParams.AMOUNT, 10000);
+            order.setString(ZelRequestParams.CUSTOM_ID, customID);
+            try (ZelRequest request = requests.createOrderRequest(order)) {
+                assertNotNull(request, requests.getLastError());
+                requestID = request.getRequestID();
+                mSession.sendRequest(request);
+            }
+            // U+0000 cannot be part of a library text.
+            assertThrows(IllegalArgumentException.class,
+                         () -> order.setString(ZelRequestParams.CUSTOM_ID, "a\u0000b"));
+        }
+        Answer completed = next(a -> requestID.equals(a.requestID()));
+        assertEquals("completed", completed.kind(), completed.error());
+
+        String tradeID = null;
+        while (tradeID == null) {
+            Answer push = next(a -> a.kind().equals("updates"));
+            try (ZelResponseReaderFactory readers = mSession.getResponseReaderFactory();
+                 ZelTablesUpdatesReader updates = readers.createTablesUpdatesReader(push.response())) {
+                for (int i = 0; i < updates.size(); ++i) {
+                    if (updates.getUpdateTable(i) == ZelTable.TRADES) {
+                        try (ZelTradeRow trade = updates.getTradeRow(i)) {
+                            tradeID = trade.getTradeID();
+                            assertEquals(customID, trade.getOpenOrderRequestTXT());
+                        }
+                    }
+                }
+            }
+        }
+        // What the server keeps: the bytes of standard UTF-8.
+        String serverBytes = new String(TestSupport.simulatedTrades(), StandardCharsets.ISO_8859_1);
+        String utf8 = new String(customID.getBytes(StandardCharsets.UTF_8), StandardCharsets.ISO_8859_1);
+        assertTrue(serverBytes.contains(utf8), "the server holds no standard UTF-8 of the id");
+        try (ZelTradeRow live = new ZelTradeRow(
+                 TestSupport.liveRow(mSession.handle(), ZelTable.TRADES, tradeID))) {
+            assertEquals(customID, live.getOpenOrderRequestTXT());
+        }
+
+        // The trade is closed again: the server's trades are shared by the tests of this class.
+        String closeID;
+        try (ZelRequestFactory requests = mSession.getRequestFactory();
+             ZelValueMap close = requests.createValueMap()) {
+            close.setString(ZelRequestParams.COMMAND, "CreateOrder");
+            close.setString(ZelRequestParams.ORDER_TYPE, "CM");
+            close.setString(ZelRequestParams.OFFER_ID, ids[0]);
+            close.setString(ZelRequestParams.ACCOUNT_ID, ids[2]);
+            close.setString(ZelRequestParams.TRADE_ID, tradeID);
+            close.setString(ZelRequestParams.BUY_SELL, "S");
+            close.setInt(ZelRequestParams.AMOUNT, 10000);
+            try (ZelRequest request = requests.createOrderRequest(close)) {
+                assertNotNull(request, requests.getLastError());
+                closeID = request.getRequestID();
+                mSession.sendRequest(request);
+            }
+        }
+        Answer closed = next(a -> closeID.equals(a.requestID()));
+        assertEquals("completed", closed.kind(), closed.error());
+        while (TestSupport.liveTableSize(mSession.handle(), ZelTable.TRADES) != 0) {
+            next(a -> a.kind().equals("updates"));
+        }
     }
 
     @Test
