@@ -23,3 +23,5 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/cmake/velqor2ConfigVersion.
 install(FILES ${CMAKE_BINARY_DIR}/cmake/velqor2Config.cmake
               ${CMAKE_BINARY_DIR}/cmake/velqor2ConfigVersion.cmake
   DESTINATION ${VELQOR_INSTALL_CMAKEDIR} COMPONENT development)
+
+include(${CMAKE_CURRENT_LIST_DIR}/DebianPackages.cmake)
