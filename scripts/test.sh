@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test:
-#   1. a normal build running every test (C++, Java, end-to-end, benchmark smoke runs);
+#   1. a normal build running every test (C++, Java, end-to-end, benchmark smoke runs), then
+#      installed and packaged, with applications built on the install and on the packages;
 #   2. an AddressSanitizer + UndefinedBehaviorSanitizer build running the C++ tests and the fuzz targets briefly;
 #   3. a ThreadSanitizer build running the tests labelled concurrency.
 # Fails when any of them fails.
@@ -15,6 +16,9 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 echo "== normal build"
 scripts/build.sh normal
 ctest --test-dir build/normal -j "$jobs" --output-on-failure --no-tests=error
+
+echo "== install, Debian packages and applications built on them"
+scripts/consumer.sh build/normal
 
 echo "== address + undefined-behaviour sanitizer build"
 scripts/build.sh asan
