@@ -2,17 +2,53 @@
 
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "PermissionsFixtures.h"
+#include "map/epoch.h"
 #include "session/PermissionChecker.h"
 #include "session/TradingSettingsProvider.h"
 
 namespace {
 
 using namespace permissions_test;
+
+// A list replaced by init is freed once no reader can still hold a text of it: at once when no
+// reader is inside a read scope, otherwise when the last scope that could have read it ends.
+// Reconnections of a long session so do not pile up lists.
+TEST(SystemProperties, AReplacedListIsFreedOnceNoReaderCanHoldIt) {
+    rl::epoch::collect_now();
+    const std::size_t before = rl::epoch::pending_count();
+    RefPtr<SystemProperties> properties = RefPtr<SystemProperties>::adopt(new SystemProperties(
+        PropertiesResponseProcessor(';', '\n').parse("0\nA;old;\n")));
+    for (int i = 0; i < 100; ++i) {
+        properties->init(PropertiesResponseProcessor(';', '\n').parse("0\nA;again;\n"));
+    }
+    EXPECT_EQ(rl::epoch::pending_count(), before);  // nobody reading: freed at once
+
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::string seen;
+    std::thread reader([&] {
+        const SystemProperties::ReadScope scope;
+        const char* text = properties->findProperty("A");
+        holding.set_value();
+        release.get_future().wait();
+        seen = text;  // still the replaced list's text
+    });
+    holding.get_future().wait();
+    properties->init(PropertiesResponseProcessor(';', '\n').parse("0\nA;new;\n"));
+    EXPECT_STREQ(properties->findProperty("A"), "new");
+    EXPECT_EQ(rl::epoch::pending_count(), before + 1);  // kept for the reader
+    release.set_value();
+    reader.join();
+    EXPECT_EQ(seen, "again");
+    rl::epoch::collect_now();
+    EXPECT_EQ(rl::epoch::pending_count(), before);
+}
 
 // Application threads ask for permissions and trading settings and read properties while the
 // login's thread refills the properties (a reconnection) and appends the defaults again; the

@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <future>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include "map/epoch.h"
 
 #include "session/RefPtr.h"
 #include "session/SystemProperties.h"
@@ -126,40 +122,6 @@ TEST(SystemProperties, EmptyUntilInitAndReplacedByInit) {
 
     properties->init(nullptr);
     EXPECT_EQ(properties->size(), 0);
-}
-
-// A list replaced by init is freed once no reader can still hold a text of it: at once when no
-// reader is inside a read scope, otherwise when the last scope that could have read it ends.
-// Reconnections of a long session so do not pile up lists.
-TEST(SystemProperties, AReplacedListIsFreedOnceNoReaderCanHoldIt) {
-    rl::epoch::collect_now();
-    const std::size_t before = rl::epoch::pending_count();
-    RefPtr<SystemProperties> properties = RefPtr<SystemProperties>::adopt(new SystemProperties(
-        PropertiesResponseProcessor(';', '\n').parse("0\nA;old;\n")));
-    for (int i = 0; i < 100; ++i) {
-        properties->init(PropertiesResponseProcessor(';', '\n').parse("0\nA;again;\n"));
-    }
-    EXPECT_EQ(rl::epoch::pending_count(), before);  // nobody reading: freed at once
-
-    std::promise<void> holding;
-    std::promise<void> release;
-    std::string seen;
-    std::thread reader([&] {
-        const SystemProperties::ReadScope scope;
-        const char* text = properties->findProperty("A");
-        holding.set_value();
-        release.get_future().wait();
-        seen = text;  // still the replaced list's text
-    });
-    holding.get_future().wait();
-    properties->init(PropertiesResponseProcessor(';', '\n').parse("0\nA;new;\n"));
-    EXPECT_STREQ(properties->findProperty("A"), "new");
-    EXPECT_EQ(rl::epoch::pending_count(), before + 1);  // kept for the reader
-    release.set_value();
-    reader.join();
-    EXPECT_EQ(seen, "again");
-    rl::epoch::collect_now();
-    EXPECT_EQ(rl::epoch::pending_count(), before);
 }
 
 // Texts handed out stay put while many pairs are appended after them.
