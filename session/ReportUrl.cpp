@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "session/PermissionChecker.h"
+#include "session/SystemProperties.h"
 #include "vexo/date.h"
 #include "velqor2/Readers.h"
 #include "velqor2/Rows.h"
@@ -69,6 +70,9 @@ int ReportUrl::getReportURL(const ReportUrlSource* source, long long nowMillis, 
     if (!source->permissions->isReportUrlAllowed()) {
         return kNotAvailable;
     }
+    // The session's properties may be refilled by a reconnection meanwhile: the base address is
+    // read and copied within one read scope.
+    const SystemProperties::ReadScope scope;
     const char* base = source->properties->findProperty("TRADER_REPORTS_URL");
     if (base == nullptr) {
         base = source->properties->findProperty("REPORTS_URL");

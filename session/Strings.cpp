@@ -43,6 +43,10 @@ thread_local std::string Strings::mErrorDescBuff;
 thread_local std::string Strings::mCanNotConnectToServerBuff;
 thread_local std::string Strings::mChildCommandMismatchBuff;
 thread_local std::string Strings::mInvalidLookupNameBuff;
+thread_local std::string Strings::mNotWholeNumberBuff;
+thread_local std::string Strings::mJoinWithoutOrdersBuff;
+thread_local std::string Strings::mJoinWithoutFollowersBuff;
+thread_local std::string Strings::mUncarriedXmlValueBuff;
 
 const char* Strings::getCommandDisabled() {
     static const char* const mCommandDisabled = "This command is disabled.";
@@ -116,6 +120,27 @@ const char* Strings::getChildCommandMismatch(const char* child, const char* grou
 
 const char* Strings::getInvalidLookupName(const char* name) {
     return format(mInvalidLookupNameBuff, "The lookup name '%s' is not allowed.", text(name));
+}
+
+const char* Strings::getNotWholeNumber(const char* name) {
+    return format(mNotWholeNumberBuff, "The parameter '%s' must be a whole number.", text(name));
+}
+
+const char* Strings::getJoinWithoutOrders(const char* command) {
+    return format(mJoinWithoutOrdersBuff, "Command '%s' needs at least one order to join.",
+                  text(command));
+}
+
+const char* Strings::getJoinWithoutFollowers(const char* command) {
+    return format(mJoinWithoutFollowersBuff,
+                  "Command '%s' needs at least one order to join besides the primary order.",
+                  text(command));
+}
+
+const char* Strings::getUncarriedXmlValue(const char* name) {
+    return format(mUncarriedXmlValueBuff,
+                  "The value of '%s' holds a character that an XML request cannot carry.",
+                  text(name));
 }
 
 const char* Strings::getLoginRefused() {

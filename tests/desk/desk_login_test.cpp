@@ -370,6 +370,61 @@ TEST_F(DeskLogin, PushedUpdatesReachTheLiveTablesOnceConnected) {
     EXPECT_NEAR(session->getServerTime(), 40910.0 + (10.0 * 60 + 16) / 1440.0, 1e-6);
 }
 
+// The permission answers that depend on the market status follow it for the whole login: a
+// pushed instrument update closes EUR/USD, and the instruments reloaded at a reconnection open
+// it again.
+TEST_F(DeskLogin, PermissionsFollowTheMarketStatusThroughPushesAndReconnections) {
+    kwire::LoginAnswer answer;
+    answer.sessionParameters = {{"TransportProvider", "MOX"}};
+    answer.initMessages = allInitialMessages();
+    answer.userKind = 20;  // a trader, whose answers follow the instruments
+    server->setLoginAnswer(answer);
+    session->login("trader", "secret", url.c_str(), "Demo");
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+    auto connection = server->waitForConnection(0);
+    ASSERT_NE(connection, nullptr);
+    IZelLoginRules* rules = session->getLoginRules();
+    ASSERT_NE(rules, nullptr);
+    const auto checker = RefPtr<IZelPermissionChecker>::adopt(rules->getPermissionChecker());
+    const auto settings = RefPtr<IZelTradingSettingsProvider>::adopt(rules->getTradingSettingsProvider());
+    rules->release();
+    EXPECT_EQ(checker->canCreateMarketOpenOrder("EUR/USD"), PermissionEnabled);
+    EXPECT_EQ(settings->getMarketStatus("EUR/USD"), MarketOpen);
+
+    // An instrument update with every other field unchanged ("#", the server's marker).
+    std::map<int, std::string> closed;
+    for (int column = 0; column < 41; ++column) {
+        closed[column] = "#";
+    }
+    closed[0] = "1";
+    closed[23] = "S1";
+    closed[33] = "C";
+    connection->push(*wire::push("H;01022012101600;\nINSTRMT;U;" + desk_test::line(closed, 41) + "\n"));
+    ASSERT_TRUE(connection->waitDelivered());
+    EXPECT_EQ(settings->getMarketStatus("EUR/USD"), MarketClosed);
+    EXPECT_EQ(checker->canCreateMarketOpenOrder("EUR/USD"), PermissionDisabled);
+    EXPECT_EQ(checker->canCreateMarketOpenOrder("USD/JPY"), PermissionEnabled);
+
+    // The reconnection reloads the instruments the server has now: EUR/USD open, USD/JPY closed.
+    std::string reloaded = desk_test::instruments();
+    const std::size_t yen = reloaded.find("USD/JPY");
+    ASSERT_NE(yen, std::string::npos);
+    const std::size_t status = reloaded.find(";O;", yen);
+    ASSERT_NE(status, std::string::npos);
+    reloaded[status + 1] = 'C';
+    connection->link()->setInitMessage("139", reloaded);
+    connection->connectionLost();
+    connection->loggedInAgain();
+    ASSERT_TRUE(connection->waitDelivered());
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+    EXPECT_EQ(settings->getMarketStatus("EUR/USD"), MarketOpen);
+    EXPECT_EQ(checker->canCreateMarketOpenOrder("EUR/USD"), PermissionEnabled);
+    EXPECT_EQ(settings->getMarketStatus("USD/JPY"), MarketClosed);
+    EXPECT_EQ(checker->canCreateMarketOpenOrder("USD/JPY"), PermissionDisabled);
+    session->logout();
+    ASSERT_TRUE(listener.waitForLast("status 0"));
+}
+
 // The connection is lost while the login thread is still building the login (here: sending the
 // initial requests): the loss waits for the build, then tears it down; no Connected is reported
 // and the session can log in again at once.

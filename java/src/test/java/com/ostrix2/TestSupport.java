@@ -27,6 +27,15 @@ final class TestSupport {
 
     static native void unregisterServer(String url);
 
+    /**
+     * Registers a server for url offering trading session "D1" without PIN that fails every
+     * login with the user name it received as the error text.
+     */
+    static native void registerEchoServer(String url);
+
+    /** The bytes of the user name of the server's first connection, or null before it. */
+    static native byte[] connectedUser(String url, int timeoutMillis);
+
     /** "selected sub id|extra text" of the server's first login, or null before it. */
     static native String firstLogin(String url, int timeoutMillis);
 
@@ -149,6 +158,9 @@ final class TestSupport {
 
     /** One price step of the simulated server, pushed to every client logged in. */
     static native void publishPrices();
+
+    /** The simulated server's trades reply as it would send it now, as bytes. */
+    static native byte[] simulatedTrades();
 
     /** Takes the simulated server's registration away. */
     static native void stopSimulatedServer();
