@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "cppevents/Threading.h"
 #include "kwire/IFixDefs.h"
@@ -51,12 +52,18 @@ void ensureThreadData() {
 
 }  // namespace
 
-CMessageListener::CMessageListener() = default;
+CMessageListener::CMessageListener(SharedCommunicatorLink communicator)
+    : m_communicator(std::move(communicator)) {}
 
 CMessageListener::~CMessageListener() = default;
 
 void CMessageListener::update(IUserSession* session, IMessage* message) {
-    if (message == nullptr) {
+    if (message == nullptr || !m_communicator) {
+        return;
+    }
+    // Held until the listeners have returned: the session is not destroyed under a delivery.
+    const CommunicatorLink::Use alive(*m_communicator);
+    if (!alive) {
         return;
     }
     // Nothing thrown while a message is handled goes back into the messaging library's thread:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kwire/IUserMessageListener.h"
+#include "session/CommunicatorLink.h"
 #include "session/RefPtr.h"
 #include "session/Requests.h"
 #include "session/ResponseListeners.h"
@@ -27,11 +28,13 @@ class IZelRequest;
 // message is handled, outside any lock, each held by a reference for the call.
 //
 // Counted from 1 (the communicator's reference); every user session it is subscribed on holds
-// another. Threads: update runs on the delivery threads of the user sessions, possibly two at
-// once; addRequest on the sending thread.
+// another. It delivers only while its communicator's link is set, and holds the link for the
+// length of each delivery, so that the communicator's destruction waits for deliveries in
+// progress (CommunicatorLink). Threads: update runs on the delivery threads of the user
+// sessions, possibly two at once; addRequest on the sending thread.
 class CMessageListener final : public TThreadSafeAddRefImpl<IUserMessageListener> {
 public:
-    CMessageListener();
+    explicit CMessageListener(SharedCommunicatorLink communicator);
 
     void update(IUserSession* session, IMessage* message) override;
 
@@ -52,6 +55,7 @@ private:
     RefPtr<IZelRequest> takeAnsweredRequest(IUserSession* session, IMessage* message,
                                             const char*& id);
 
+    const SharedCommunicatorLink m_communicator;
     Requests m_requests;
     ResponseListeners m_responseListeners;
 };

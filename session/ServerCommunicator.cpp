@@ -29,8 +29,9 @@ ServerCommunicator::ServerCommunicator(SessionCallback sessionOpened,
                                        SessionCallback sessionClosed,
                                        SessionCallback priceFeedSessionOpened,
                                        SessionCallback reconnected)
-    : m_messageListener(RefPtr<CMessageListener>::adopt(new CMessageListener())),
-      m_statusListener(RefPtr<CStatusListener>::adopt(new CStatusListener(this))),
+    : m_link(std::make_shared<CommunicatorLink>(this)),
+      m_messageListener(RefPtr<CMessageListener>::adopt(new CMessageListener(m_link))),
+      m_statusListener(RefPtr<CStatusListener>::adopt(new CStatusListener(m_link))),
       m_preEventListener(RefPtr<PreEventResponseListener>::adopt(new PreEventResponseListener())),
       m_sessionOpened(std::move(sessionOpened)),
       m_sessionClosed(std::move(sessionClosed)),
@@ -40,6 +41,10 @@ ServerCommunicator::ServerCommunicator(SessionCallback sessionOpened,
 }
 
 ServerCommunicator::~ServerCommunicator() {
+    // A delivery that reported a status may still be running on its thread (the application
+    // releases its session on another thread the moment it hears the status): it ends before
+    // anything goes, and later deliveries do nothing. The link is the message listeners' too.
+    m_statusListener->setServerCommunicatorInvalid();
     disposeLoginJob();
     // Closing gives up a price-feed login still running; its thread is waited for before any of
     // what it uses goes.
@@ -50,7 +55,6 @@ ServerCommunicator::~ServerCommunicator() {
     m_preEventListener.reset();
     // The messaging library may still hold the two listeners for a moment.
     m_messageListener.reset();
-    m_statusListener->setServerCommunicatorInvalid();
     m_statusListener.reset();
     m_status.store(IZelSessionStatus::Disconnected);
 }
@@ -146,7 +150,7 @@ void ServerCommunicator::subscribeInitResponse(IZelResponseListener* listener) {
     if (trade == nullptr || m_initMessageListener || m_messageListenerSubscribed) {
         return;
     }
-    m_initMessageListener = RefPtr<InitMessageListener>::adopt(new InitMessageListener(listener));
+    m_initMessageListener = RefPtr<InitMessageListener>::adopt(new InitMessageListener(listener, m_link));
     trade->subscribeMessageListener(m_initMessageListener.get());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kwire/Mutex.h"
+#include "session/CommunicatorLink.h"
 #include "session/ListenerList.h"
 #include "session/LockedRef.h"
 #include "session/LoginData.h"
@@ -64,9 +65,9 @@ public:
 
     ServerCommunicator(SessionCallback sessionOpened, SessionCallback sessionClosed,
                        SessionCallback priceFeedSessionOpened, SessionCallback reconnected);
-    // Waits for the login thread, closes the connection (the session-closed callback runs) and
-    // lets the listeners go. Status listeners still subscribed keep the reference they were
-    // given.
+    // Waits for the deliveries of the messaging library still inside the communicator (on other
+    // threads) and refuses later ones, waits for the login thread, closes the connection (the
+    // session-closed callback runs) and lets the listeners go.
     virtual ~ServerCommunicator();
     ServerCommunicator(const ServerCommunicator&) = delete;
     ServerCommunicator& operator=(const ServerCommunicator&) = delete;
@@ -211,6 +212,10 @@ private:
     // thread) every one, joining their threads; a job running on the calling thread deletes
     // itself when its thread ends.
     void disposePriceFeedLoginJobs(bool wait);
+
+    // How the messaging library's listeners reach this communicator; cleared first thing by the
+    // destructor, which so waits for the deliveries in progress.
+    const SharedCommunicatorLink m_link;
 
     // Held over every status change and its notification; re-entrant, because status callbacks
     // may call back into the communicator.
