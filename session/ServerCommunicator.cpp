@@ -236,7 +236,17 @@ IZelSessionDescriptorCollection* ServerCommunicator::getTradingSessionDescriptor
 }
 
 void ServerCommunicator::logout(IZelRequest* /*request*/) {
-    setSessionStatus(IZelSessionStatus::Disconnecting);
+    {
+        // Deciding and reporting Disconnecting are one step, so that of two logouts only one
+        // goes on. The other returns at once: it may come from a callback of a delivery that
+        // the first one waits for while it closes the connection.
+        std::lock_guard<threading::Mutex> lock(m_listenerLock);
+        if (m_status.load() == IZelSessionStatus::Disconnecting) {
+            return;
+        }
+        internalSetSessionStatus(IZelSessionStatus::Disconnecting);
+        notify(IZelSessionStatus::Disconnecting);
+    }
     closeSession(true);
     // A price-feed login given up by the closing has ended before Disconnected is reported.
     disposePriceFeedLoginJobs(true);

@@ -125,7 +125,8 @@ public:
     // added; null before the server offered any.
     IZelSessionDescriptorCollection* getTradingSessionDescriptors();
     // Reports Disconnecting, closes both user sessions and reports Disconnected, on the calling
-    // thread. request is not used.
+    // thread; returns at once while another logout is in progress (Disconnecting), from a
+    // callback or not. request is not used.
     void logout(IZelRequest* request);
 
     // --- the login thread's steps (LoginJob)

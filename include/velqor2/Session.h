@@ -46,7 +46,8 @@ public:
                        const char* connection) = 0;
     // Reports Disconnecting, closes the connections and reports Disconnected, on the calling
     // thread. Does nothing while Disconnected or SessionLost, or before the login has opened
-    // its connection.
+    // its connection; while another logout is in progress (Disconnecting) it returns at once,
+    // also from a callback of the session.
     virtual void logout() = 0;
     // Adds listener (once, with a reference) / removes it (releasing that reference).
     virtual void subscribeSessionStatus(IZelSessionStatus* listener) = 0;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -182,6 +187,91 @@ TEST(DeskRaces, LoggingInAgainTheMomentDisconnectedIsHeard) {
         ASSERT_TRUE(listener.waitForDisconnected(2 * round)) << "round " << round;
     }
     session->unsubscribeSessionStatus(&listener);
+    session->release();
+    kwire::unregisterServer(url);
+}
+
+namespace {
+
+// Runs body on a thread of its own and tells whether it returned within the deadline. A body that
+// hangs (a deadlock) cannot be cleaned up after: the test program ends at once with a failure.
+void expectReturnsWithin(std::chrono::milliseconds deadline, const std::string& what,
+                         std::function<void()> body) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> returned = done->get_future();
+    std::thread([body = std::move(body), done] {
+        body();
+        done->set_value();
+    }).detach();
+    if (returned.wait_for(deadline) != std::future_status::ready) {
+        std::fprintf(stderr, "%s did not return: deadlock\n", what.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+// Answers every request; calls back on the delivering thread.
+class ReplyListener : public IZelResponseListener {
+public:
+    int addRef() override { return 2; }
+    int release() override { return 1; }
+    std::function<void()> onReply;
+    void onRequestCompleted(const char* /*requestID*/, IZelResponse* /*response*/) override {
+        if (onReply) {
+            onReply();
+        }
+    }
+    void onRequestFailed(const char* /*requestID*/, const char* /*error*/) override {}
+    void onTablesUpdates(IZelResponse* /*data*/) override {}
+};
+
+}  // namespace
+
+// A reply's listener logs out while the application's thread is logging out: the second logout
+// returns at once (the first one waits for that very delivery to end), and the first one
+// completes.
+TEST(DeskRaces, ALogoutFromAReplyWhileAnotherThreadLogsOutReturnsAtOnce) {
+    const std::string url = testUrl();
+    DeskServer server(url);
+    server.rejecting = false;
+    JournalStatusListener status;
+    ReplyListener replies;
+    IZelSession* session = CZelTransport::createSession();
+    session->subscribeSessionStatus(&status);
+    session->subscribeResponse(&replies);
+    session->login("trader", "secret", url.c_str(), "Demo");
+    ASSERT_TRUE(status.waitForLast("status 3"));
+    const auto connection = server.scripted().waitForConnection(0);
+    ASSERT_NE(connection, nullptr);
+
+    std::promise<void> inReply;
+    std::atomic<bool> first{true};
+    std::atomic<bool> innerReturned{false};
+    replies.onReply = [&] {
+        if (!first.exchange(false)) {
+            return;
+        }
+        inReply.set_value();
+        // The other thread's logout has begun closing the connection, and now waits for this
+        // delivery.
+        ASSERT_TRUE(connection->waitForClose());
+        session->logout();
+        innerReturned = true;
+    };
+    IZelRequestFactory* factory = session->getRequestFactory();
+    ASSERT_NE(factory, nullptr);
+    IZelRequest* request = factory->createRefreshTableRequest(Offers);
+    ASSERT_NE(request, nullptr);
+    session->sendRequest(request);
+    request->release();
+    factory->release();
+    inReply.get_future().wait();
+
+    expectReturnsWithin(std::chrono::seconds(10), "logout", [&] { session->logout(); });
+    EXPECT_TRUE(innerReturned.load());
+    EXPECT_EQ(status.journal(), (Journal{"status 1", "status 3", "status 5", "status 0"}));
+    session->unsubscribeResponse(&replies);
+    session->unsubscribeSessionStatus(&status);
     session->release();
     kwire::unregisterServer(url);
 }
