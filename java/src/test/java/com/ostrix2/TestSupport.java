@@ -27,6 +27,12 @@ final class TestSupport {
 
     static native void unregisterServer(String url);
 
+    /**
+     * Waits until the client of the server's first connection has begun closing it (a logout or
+     * the end of the session); false at the deadline.
+     */
+    static native boolean waitForServerClose(String url, int timeoutMillis);
+
     /** "selected sub id|extra text" of the server's first login, or null before it. */
     static native String firstLogin(String url, int timeoutMillis);
 
