@@ -619,6 +619,13 @@ bool ServerCommunicator::getTradeSessionParameter(const char* name, std::string&
     return true;
 }
 
+std::string ServerCommunicator::getTradeSessionID() const {
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    IUserSession* trade = m_tradeSession.load();
+    const char* id = trade != nullptr ? trade->getSessionID() : nullptr;
+    return id != nullptr ? std::string(id) : std::string();
+}
+
 std::string ServerCommunicator::getConnection() const {
     const HeldRef<LoginData> data = m_loginData.hold();
     return data ? data->getConnection() : std::string();

@@ -185,6 +185,9 @@ public:
     // A session parameter of the trade session ("" when it has none): false without a trade
     // session.
     bool getTradeSessionParameter(const char* name, std::string& value) const;
+    // A copy of the trade session's id, taken under the lock its closing takes; "" without a
+    // trade session.
+    std::string getTradeSessionID() const;
     // The connection name of the login; "" without one.
     std::string getConnection() const;
     // The sub-id of the trade session's selected trading session; "" without one.

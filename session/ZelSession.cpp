@@ -274,10 +274,8 @@ int CZelSession::getReportURL(char* buffer, int bufferSize, IZelAccountRow* acco
     ReportUrlSource source;
     source.permissions = permissions.get();
     source.properties = properties.get();
-    if (IUserSession* trade = m_communicator->getTradeSession()) {
-        const char* id = trade->getSessionID();
-        source.sessionID = id != nullptr ? id : "";
-    }
+    // Copied under the communicator's lock: a connection lost meanwhile frees the trade session.
+    source.sessionID = m_communicator->getTradeSessionID();
     source.sessionSubID = m_communicator->getSessionSubID();
     source.connection = m_communicator->getConnection();
     return ReportUrl::getReportURL(&source, ReportUrl::currentTimeMillis(), buffer, bufferSize,

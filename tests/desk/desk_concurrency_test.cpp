@@ -275,3 +275,46 @@ TEST(DeskRaces, ALogoutFromAReplyWhileAnotherThreadLogsOutReturnsAtOnce) {
     session->release();
     kwire::unregisterServer(url);
 }
+
+// The application asks for report URLs on its own thread while the connection is lost for good;
+// the lost trade session is freed meanwhile on the messaging thread, and the report URL reads
+// nothing of it after that. The asking thread gives way on a shared CPU, so that the loss runs
+// to its end between any two of its steps.
+TEST(DeskRaces, ReportUrlsAskedForWhileTheConnectionIsLost) {
+    const std::string url = testUrl();
+    DeskServer server(url);
+    server.rejecting = false;
+    const shared_cpu::Pinned cpu;
+    JournalStatusListener status;
+    IZelSession* session = CZelTransport::createSession();
+    session->subscribeSessionStatus(&status);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> connected{false};
+    std::thread reports([&] {
+        cpu.giveWay();
+        char buffer[512];
+        while (!stop.load()) {
+            if (connected.load()) {
+                session->getReportURL(buffer, sizeof buffer, nullptr, 0.0, 0.0, nullptr, nullptr,
+                                      nullptr, 0);
+            }
+        }
+    });
+    for (int round = 0; round < 10 * kRounds; ++round) {
+        session->login("trader", "secret", url.c_str(), "Demo");
+        ASSERT_TRUE(status.waitForLast("status 3")) << "round " << round;
+        const auto connection = server.scripted().waitForConnection(round);
+        ASSERT_NE(connection, nullptr);
+        connected = true;
+        // Let the asking thread into its loop before the loss is reported.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        connection->expired();
+        ASSERT_TRUE(status.waitForLast("status 0")) << "round " << round;
+        connected = false;
+    }
+    stop = true;
+    reports.join();
+    session->unsubscribeSessionStatus(&status);
+    session->release();
+    kwire::unregisterServer(url);
+}
