@@ -87,7 +87,8 @@ public:
     // dates, 0 leaves that bound open), outFormat, reportName and lc (null or empty take their
     // defaults) and cp (left out below 1) describe the report. Returns the size needed (length
     // plus 1) when buffer is null, -2 when bufferSize is not larger than the length, -1 when
-    // reports are not permitted or not configured, -3 before the login built its data.
+    // reports are not permitted or not configured (the server named no report address, or one
+    // that is not an http or https address), -3 before the login built its data.
     // The URL carries the session's credentials for the report server: do not log or store it.
     virtual int getReportURL(char* buffer, int bufferSize, IZelAccountRow* account, double from,
                              double till, const char* outFormat, const char* reportName,
