@@ -1,7 +1,9 @@
 package com.ostrix2;
 
+import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.CopyOnWriteArrayList;
+import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.atomic.AtomicLong;
 
 /**
@@ -15,6 +17,9 @@ import java.util.concurrent.atomic.AtomicLong;
 public class ZelSession extends AZelObject {
     /** The sessions whose callback runs on the current thread, innermost last. */
     private static final ThreadLocal<Integer> sCallbackDepth = ThreadLocal.withInitial(() -> 0);
+    /** Closes asked for by the current thread's callbacks, let go when the outermost returns. */
+    private static final ThreadLocal<List<CountDownLatch>> sClosesAfterCallback =
+        ThreadLocal.withInitial(ArrayList::new);
 
     private final List<ZelSessionStatusListener> mStatusListeners = new CopyOnWriteArrayList<>();
     private final List<ZelResponseListener> mResponseListeners = new CopyOnWriteArrayList<>();
@@ -146,7 +151,23 @@ public class ZelSession extends AZelObject {
     @Override
     public void close() {
         if (sCallbackDepth.get() > 0) {
-            Thread closer = new Thread(this::closeNow, "ZelSession close");
+            CountDownLatch callbackReturned = new CountDownLatch(1);
+            sClosesAfterCallback.get().add(callbackReturned);
+            Thread closer = new Thread(() -> {
+                boolean interrupted = false;
+                while (true) {
+                    try {
+                        callbackReturned.await();
+                        break;
+                    } catch (InterruptedException e) {
+                        interrupted = true;
+                    }
+                }
+                closeNow();
+                if (interrupted) {
+                    Thread.currentThread().interrupt();
+                }
+            }, "ZelSession close");
             closer.setDaemon(true);
             closer.start();
             return;
@@ -256,6 +277,11 @@ public class ZelSession extends AZelObject {
         int depth = sCallbackDepth.get() - 1;
         if (depth == 0) {
             sCallbackDepth.remove();
+            List<CountDownLatch> closes = sClosesAfterCallback.get();
+            sClosesAfterCallback.remove();
+            for (CountDownLatch close : closes) {
+                close.countDown();
+            }
         } else {
             sCallbackDepth.set(depth);
         }
