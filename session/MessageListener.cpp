@@ -33,8 +33,11 @@ MessageClass classify(const IMessage* message) {
         typeIs(type, IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT)) {
         return MessageClass::Reject;
     }
+    // The object reply (the "amf3" format of an RTMP price history) answers its request too,
+    // though the response factory reads none: the request then fails rather than waiting.
     if (typeIs(type, IFixDefs::MSGTYPE_VRAXRESPONSE) ||
-        typeIs(type, IFixDefs::MSGTYPE_VRAXRTMPRESPONSE)) {
+        typeIs(type, IFixDefs::MSGTYPE_VRAXRTMPRESPONSE) ||
+        typeIs(type, IFixDefs::MSGTYPE_VRAXRTMPOBJECTRESPONSE)) {
         return MessageClass::Response;
     }
     return MessageClass::None;

@@ -13,9 +13,9 @@ class IZelRequest;
 
 // Receives every message of the trade session (from the first time the session is connected)
 // and of the price-feed session, and routes it to the response listeners:
-// - a reply (MSGTYPE_VRAXRESPONSE, MSGTYPE_VRAXRTMPRESPONSE) to a pending request sent on the
-//   same user session: onRequestCompleted with the response the response factory built, or
-//   onRequestFailed with the factory's text when it built none;
+// - a reply (MSGTYPE_VRAXRESPONSE, MSGTYPE_VRAXRTMPRESPONSE, MSGTYPE_VRAXRTMPOBJECTRESPONSE) to
+//   a pending request sent on the same user session: onRequestCompleted with the response the
+//   response factory built, or onRequestFailed with the factory's text when it built none;
 // - a reject (MSGTYPE_VRAXREQUESTREJECT, MSGTYPE_MARKETDATAREQUESTREJECT) of such a request:
 //   onRequestFailed with the reject's text ("Desc=..." for a request reject);
 // - a server push (MSGTYPE_MOXMESSAGE, MSGTYPE_VRAXXMLMESSAGE,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -413,4 +414,105 @@ TEST_F(DeskLogin, ALossWhileTheLoginIsStillBuildingWaitsForItAndEndsDisconnected
     answerWith(allInitialMessages());
     session->login("trader", "secret", url.c_str(), "Demo");
     EXPECT_TRUE(listener.waitForLast("status 3"));
+}
+
+namespace {
+
+// Records the answers to requests: "completed <id>" or "failed <id>: <text>".
+class AnswerListener : public IZelResponseListener {
+public:
+    int addRef() override { return 2; }
+    int release() override { return 1; }
+    void onRequestCompleted(const char* requestID, IZelResponse* /*response*/) override {
+        add(std::string("completed ") + requestID);
+    }
+    void onRequestFailed(const char* requestID, const char* error) override {
+        add(std::string("failed ") + requestID + ": " + error);
+    }
+    void onTablesUpdates(IZelResponse* /*data*/) override {}
+
+    // The first answer; empty when none came within the deadline.
+    std::string waitForAnswer() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait_for(lock, kwire::kDefaultWait, [&] { return !m_answers.empty(); });
+        return m_answers.empty() ? std::string() : m_answers.front();
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_answers.clear();
+    }
+
+private:
+    void add(std::string answer) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_answers.push_back(std::move(answer));
+        }
+        m_changed.notify_all();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_answers;
+};
+
+// The value of attribute name in an RTMP request's element text.
+std::string attributeOf(const char* text, const std::string& name) {
+    const std::string element = text != nullptr ? text : "";
+    const std::size_t at = element.find(name + "=\"");
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    const std::size_t begin = at + name.size() + 2;
+    return element.substr(begin, element.find('"', begin) - begin);
+}
+
+}  // namespace
+
+// A price history asked of an RTMP server comes back in a form this library does not read (the
+// object reply of the "amf3" format, or a text reply, for which RTMP has no reader): the request
+// fails with a text saying so, instead of waiting for ever or completing with nothing to read.
+TEST_F(DeskLogin, AnRTMPPriceHistoryReplyFailsItsRequestAsAFormatNotRead) {
+    kwire::LoginAnswer answer;
+    answer.userKind = 20;
+    answer.sessionParameters = {{"TransportProvider", "RTMP"}};
+    answer.initMessages = {{"3", kRtmpConfig}, {"139", kRtmpInstruments}};
+    server->setLoginAnswer(answer);
+    std::atomic<bool> asObject{true};
+    server->setMessageHandler([&](kwire::ScriptedConnection& connection, const IMessage& request) {
+        const char* text = request.getString(IFixDefs::FLDTAG_TEXT);
+        if (text == nullptr || std::strncmp(text, "<GetPriceHistory ", 17) != 0) {
+            return;
+        }
+        const std::string id = attributeOf(text, "RequestId");
+        connection.push(*xmlMessage(asObject ? IFixDefs::MSGTYPE_VRAXRTMPOBJECTRESPONSE
+                                             : IFixDefs::MSGTYPE_VRAXRTMPRESPONSE,
+                                    "<Bars/>", id));
+    });
+    AnswerListener answers;
+    session->subscribeResponse(&answers);
+    session->login("trader", "secret", url.c_str(), "Demo");
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+
+    const auto requests = RefPtr<IZelRequestFactory>::adopt(session->getRequestFactory());
+    ASSERT_NE(requests, nullptr);
+    const auto frames = RefPtr<IZelTimeframeCollection>::adopt(requests->getTimeFrameCollection());
+    const auto frame = RefPtr<IZelTimeframe>::adopt(frames->get("H1"));
+    ASSERT_NE(frame, nullptr);
+    for (const bool object : {true, false}) {
+        asObject = object;
+        answers.clear();
+        const auto history = RefPtr<IZelRequest>::adopt(
+            requests->createMarketDataSnapshotRequestInstrument("EUR/USD", frame.get(), 10));
+        ASSERT_NE(history, nullptr);
+        session->sendRequest(history.get());
+        EXPECT_EQ(answers.waitForAnswer(),
+                  std::string("failed ") + history->getRequestID() +
+                      ": The server answered in a format that this library does not read.")
+            << (object ? "object reply" : "text reply");
+    }
+    // The logout waits for the deliveries still holding the listener.
+    session->logout();
+    ASSERT_TRUE(listener.waitForLast("status 0"));
+    session->unsubscribeResponse(&answers);
 }
