@@ -146,6 +146,23 @@ void CMessageListener::addRequest(IZelRequest* request, IUserSession* session) {
     m_requests.add(request, session);
 }
 
+void CMessageListener::failRequestsSentOn(IUserSession* session, const char* error) {
+    if (session == nullptr) {
+        return;
+    }
+    // Each request is held until its listeners have heard of it.
+    const auto failed = m_requests.takeAllSentOn(session);
+    if (failed.empty()) {
+        return;
+    }
+    const ResponseListeners::Snapshot listeners(m_responseListeners);
+    for (const auto& [id, request] : failed) {
+        for (IZelResponseListener* listener : listeners) {
+            listener->onRequestFailed(id.c_str(), error != nullptr ? error : "");
+        }
+    }
+}
+
 ResponseListeners& CMessageListener::getResponseListeners() { return m_responseListeners; }
 
 Requests& CMessageListener::getRequests() { return m_requests; }

@@ -40,12 +40,15 @@ public:
 
     // Registers request (lent) as waiting for its answer on session (Requests::add).
     void addRequest(IZelRequest* request, IUserSession* session);
+    // The connection of session ended before the answers of its requests came: each request
+    // still waiting is removed and fails (onRequestFailed with error on every response listener,
+    // in id order), on the calling thread. Call it once no delivery of session runs any more.
+    void failRequestsSentOn(IUserSession* session, const char* error);
     ResponseListeners& getResponseListeners();
     Requests& getRequests();
 
 private:
-    // Releases the requests still waiting; the response listeners still subscribed keep the
-    // reference they were given.
+    // Releases the requests still waiting and the response listeners still subscribed.
     ~CMessageListener() override;
     void onResponse(IUserSession* session, IMessage* message);
     void onRequestReject(IUserSession* session, IMessage* message);

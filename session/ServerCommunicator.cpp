@@ -45,6 +45,7 @@ ServerCommunicator::~ServerCommunicator() {
     // releases its session on another thread the moment it hears the status): it ends before
     // anything goes, and later deliveries do nothing. The link is the message listeners' too.
     m_statusListener->setServerCommunicatorInvalid();
+    m_destroying = true;
     disposeLoginJob();
     // Closing gives up a price-feed login still running; its thread is waited for before any of
     // what it uses goes.
@@ -536,6 +537,12 @@ void ServerCommunicator::closeSession(bool closeTrade) {
     // The trade session's deliveries end before the session-closed callback lets the login's
     // objects go, so that no delivery still uses them.
     IUserSession* trade = closeTrade ? stopTradeSession() : m_tradeSession.load();
+    if (closeTrade && !m_destroying) {
+        // No answer comes any more: the requests still waiting fail, while the login's objects
+        // (the tables waiting for refreshes among them) still stand. A session being destroyed
+        // tells nobody: its requests are only released.
+        m_messageListener->failRequestsSentOn(trade, Strings::getConnectionClosedBeforeAnswer());
+    }
     if (m_sessionClosed) {
         m_sessionClosed(trade);
     }

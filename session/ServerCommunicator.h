@@ -199,9 +199,9 @@ public:
 private:
     void internalSetSessionStatus(Status status);
     void notify(Status status);
-    // Closes the price-feed session, stops the trade session's deliveries (closeTrade), calls
-    // the session-closed callback, frees the trade session, and drops the login's descriptors
-    // and data.
+    // Closes the price-feed session, stops the trade session's deliveries (closeTrade), fails
+    // the requests still waiting for an answer on it, calls the session-closed callback, frees
+    // the trade session, and drops the login's descriptors and data.
     void closeSession(bool closeTrade);
     // Takes the trade session out of its field and ends its deliveries (waiting for one in
     // progress on another thread); the caller frees it with freeTradeSession.
@@ -257,6 +257,8 @@ private:
     std::vector<std::unique_ptr<PriceFeedLoginJob>> m_endedPriceFeedLoginJobs;
     // From login until the login thread has opened the session or reported its failure.
     std::atomic<bool> m_loginUnderWay{false};
+    // Set by the destructor once no delivery runs any more: closing then tells nobody.
+    std::atomic<bool> m_destroying{false};
 
     SessionCallback m_sessionOpened;
     SessionCallback m_sessionClosed;

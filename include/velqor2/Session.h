@@ -49,7 +49,8 @@ public:
     // its connection; while another logout is in progress (Disconnecting) it returns at once,
     // also from a callback of the session.
     virtual void logout() = 0;
-    // Adds listener (once, with a reference) / removes it (releasing that reference).
+    // Adds listener (once, with a reference) / removes it (releasing that reference). A listener
+    // still subscribed when the session is destroyed is released then.
     virtual void subscribeSessionStatus(IZelSessionStatus* listener) = 0;
     virtual void unsubscribeSessionStatus(IZelSessionStatus* listener) = 0;
     // The trading sessions the server offered at this login with a reference added; null
@@ -62,7 +63,8 @@ public:
     // would change the login command that carries it) fails it with "The PIN must not contain
     // ';', '=' or ','."
     virtual void setTradingSession(const char* sessionID, const char* pin) = 0;
-    // Appends listener (with a reference) / removes it (releasing that reference).
+    // Appends listener (with a reference) / removes it (releasing that reference). A listener
+    // still subscribed when the session is destroyed is released then.
     virtual void subscribeResponse(IZelResponseListener* listener) = 0;
     virtual void unsubscribeResponse(IZelResponseListener* listener) = 0;
     // The request factory of the session's protocol with a reference added; only while
@@ -73,7 +75,10 @@ public:
     virtual IZelResponseReaderFactory* getResponseReaderFactory() = 0;
     // Sends request (lent: the session keeps its own reference while the answer is pending;
     // the caller releases its reference when it likes). Only while Connected, else ignored.
-    // The answer reaches the response listeners with the request's id.
+    // The answer reaches the response listeners with the request's id. When the connection
+    // closes (logout) or is lost for good before the answer came, the request fails
+    // (onRequestFailed) with a text saying that its outcome on the server is not known; a
+    // reconnection of the same connection keeps it waiting.
     virtual void sendRequest(IZelRequest* request) = 0;
     // The session's time converter with a reference added.
     virtual IZelTimeConverter* getTimeConverter() = 0;

@@ -516,3 +516,61 @@ TEST_F(DeskLogin, AnRTMPPriceHistoryReplyFailsItsRequestAsAFormatNotRead) {
     ASSERT_TRUE(listener.waitForLast("status 0"));
     session->unsubscribeResponse(&answers);
 }
+
+namespace {
+
+// The count of references to object now.
+int referencesOf(IAddRef* object) {
+    object->addRef();
+    return object->release();
+}
+
+}  // namespace
+
+// A refresh whose answer never comes, because the connection is lost first: its table is told
+// that the refresh failed, and the listener that waited for the answer lets the table go, instead
+// of staying among the session's listeners (one more for each loss) with the detached table.
+TEST_F(DeskLogin, ARefreshCutShortByALostConnectionLetsItsTableGo) {
+    answerWith(allInitialMessages());
+    static_cast<CZelSession*>(session)->useTableManager(TablesOnly);
+    for (int round = 0; round < 2; ++round) {
+        session->login("trader", "secret", url.c_str(), "Demo");
+        ASSERT_TRUE(listener.waitForLast("status 3"));
+        const auto manager =
+            RefPtr<IZelTableManager>::adopt(static_cast<CZelSession*>(session)->getTableManager());
+        ASSERT_NE(manager, nullptr);
+        const auto offers = RefPtr<IZelTable>::adopt(manager->getTable(Offers));
+        // Not refreshed: shows what the end of the login itself does to a table's references.
+        const auto accounts = RefPtr<IZelTable>::adopt(manager->getTable(Accounts));
+        ASSERT_NE(offers, nullptr);
+        ASSERT_NE(accounts, nullptr);
+        const int held = referencesOf(offers.get());
+        const int heldAccounts = referencesOf(accounts.get());
+        offers->refresh();  // the server does not answer it
+        EXPECT_EQ(offers->getStatus(), Refreshing);
+        EXPECT_EQ(referencesOf(offers.get()), held + 1);  // the waiting listener's
+
+        const auto connection = server->waitForConnection(static_cast<std::size_t>(round));
+        ASSERT_NE(connection, nullptr);
+        connection->expired();
+        ASSERT_TRUE(listener.waitForLast("status 0"));
+        EXPECT_EQ(offers->getStatus(), Failed) << "round " << round;
+        EXPECT_EQ(referencesOf(offers.get()) - held, referencesOf(accounts.get()) - heldAccounts)
+            << "round " << round;
+    }
+}
+
+// Listeners still subscribed when the application releases its session are released with it.
+TEST(DeskLists, ListenersStillSubscribedAreReleasedWithTheSession) {
+    JournalStatusListener status;
+    CallJournal calls;
+    JournalResponseListener responses(calls, "app");
+    IZelSession* session = CZelTransport::createSession();
+    session->subscribeSessionStatus(&status);
+    session->subscribeResponse(&responses);
+    EXPECT_EQ(status.refs(), 1);
+    EXPECT_EQ(responses.refs(), 1);
+    session->release();
+    EXPECT_EQ(status.refs(), 0);
+    EXPECT_EQ(responses.refs(), 0);
+}
