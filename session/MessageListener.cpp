@@ -55,8 +55,13 @@ void ensureThreadData() {
 
 }  // namespace
 
-CMessageListener::CMessageListener(SharedCommunicatorLink communicator)
-    : m_communicator(std::move(communicator)) {}
+CMessageListener::CMessageListener(SharedCommunicatorLink communicator,
+                                   std::shared_ptr<const LoginSecrets> secrets)
+    : m_communicator(std::move(communicator)), m_secrets(std::move(secrets)) {}
+
+std::string CMessageListener::redacted(const char* text) const {
+    return m_secrets ? m_secrets->redact(text) : std::string(text != nullptr ? text : "");
+}
 
 CMessageListener::~CMessageListener() = default;
 
@@ -108,6 +113,9 @@ void CMessageListener::onResponse(IUserSession* session, IMessage* message) {
     std::string error;
     const auto response =
         RefPtr<Response>::adopt(ResponseFactory::createResponseFromMessage(request.get(), message, error));
+    if (!response) {
+        error = redacted(error.c_str());
+    }
     const ResponseListeners::Snapshot listeners(m_responseListeners);
     for (IZelResponseListener* listener : listeners) {
         if (response) {
@@ -125,6 +133,7 @@ void CMessageListener::onRequestReject(IUserSession* session, IMessage* message)
     }
     std::string error;
     ResponseFactory::createErrorFromRejectRespone(message, error);
+    error = redacted(error.c_str());
     const ResponseListeners::Snapshot listeners(m_responseListeners);
     for (IZelResponseListener* listener : listeners) {
         listener->onRequestFailed(id, error.c_str());
@@ -155,10 +164,11 @@ void CMessageListener::failRequestsSentOn(IUserSession* session, const char* err
     if (failed.empty()) {
         return;
     }
+    const std::string text = redacted(error);
     const ResponseListeners::Snapshot listeners(m_responseListeners);
     for (const auto& [id, request] : failed) {
         for (IZelResponseListener* listener : listeners) {
-            listener->onRequestFailed(id.c_str(), error != nullptr ? error : "");
+            listener->onRequestFailed(id.c_str(), text.c_str());
         }
     }
 }

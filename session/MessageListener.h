@@ -1,7 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "kwire/IUserMessageListener.h"
 #include "session/CommunicatorLink.h"
+#include "session/LoginSecrets.h"
 #include "session/RefPtr.h"
 #include "session/Requests.h"
 #include "session/ResponseListeners.h"
@@ -18,6 +22,7 @@ class IZelRequest;
 //   response factory built, or onRequestFailed with the factory's text when it built none;
 // - a reject (MSGTYPE_VRAXREQUESTREJECT, MSGTYPE_MARKETDATAREQUESTREJECT) of such a request:
 //   onRequestFailed with the reject's text ("Desc=..." for a request reject);
+// every failure text with the login's secrets (LoginSecrets) replaced by "***";
 // - a server push (MSGTYPE_MOXMESSAGE, MSGTYPE_VRAXXMLMESSAGE,
 //   MSGTYPE_VRAXRTMPMARKETDATASNAPSHOT): onTablesUpdates, when the factory makes a response of it.
 // Anything else, a reply without an id, and a reply that no request waits for (or that arrives
@@ -34,7 +39,9 @@ class IZelRequest;
 // sessions, possibly two at once; addRequest on the sending thread.
 class CMessageListener final : public TThreadSafeAddRefImpl<IUserMessageListener> {
 public:
-    explicit CMessageListener(SharedCommunicatorLink communicator);
+    // secrets: those of the current login, replaced by "***" in every failure text.
+    CMessageListener(SharedCommunicatorLink communicator,
+                     std::shared_ptr<const LoginSecrets> secrets);
 
     void update(IUserSession* session, IMessage* message) override;
 
@@ -57,8 +64,11 @@ private:
     // when the message carries no id (id is then null or "") or nobody waits for it there.
     RefPtr<IZelRequest> takeAnsweredRequest(IUserSession* session, IMessage* message,
                                             const char*& id);
+    // text (null as empty) as a listener may see it.
+    std::string redacted(const char* text) const;
 
     const SharedCommunicatorLink m_communicator;
+    const std::shared_ptr<const LoginSecrets> m_secrets;
     Requests m_requests;
     ResponseListeners m_responseListeners;
 };

@@ -30,7 +30,8 @@ ServerCommunicator::ServerCommunicator(SessionCallback sessionOpened,
                                        SessionCallback priceFeedSessionOpened,
                                        SessionCallback reconnected)
     : m_link(std::make_shared<CommunicatorLink>(this)),
-      m_messageListener(RefPtr<CMessageListener>::adopt(new CMessageListener(m_link))),
+      m_secrets(std::make_shared<LoginSecrets>()),
+      m_messageListener(RefPtr<CMessageListener>::adopt(new CMessageListener(m_link, m_secrets))),
       m_statusListener(RefPtr<CStatusListener>::adopt(new CStatusListener(m_link))),
       m_preEventListener(RefPtr<PreEventResponseListener>::adopt(new PreEventResponseListener())),
       m_sessionOpened(std::move(sessionOpened)),
@@ -205,6 +206,8 @@ bool ServerCommunicator::login(const char* user, const char* password, const cha
     try {
         auto data = RefPtr<LoginData>::adopt(new LoginData(user, url, password, connection,
                                                            ZelConst::TRADER_LOGIN_EXTRA_COMMAND));
+        m_secrets->clear();
+        m_secrets->add(password);
         m_loginData.reset(data.share());
         disposeLoginJob();
         disposePriceFeedLoginJobs(false);
@@ -228,6 +231,7 @@ bool ServerCommunicator::login(const char* user, const char* password, const cha
 void ServerCommunicator::setTradingSession(const char* sessionID, const char* pin) {
     const HeldRef<LoginData> data = m_loginData.hold();
     if (data) {
+        m_secrets->add(pin);
         data->setExtendedData(sessionID, pin);
     }
 }
@@ -292,16 +296,19 @@ void ServerCommunicator::onTradeSessionDescReceived(TradingSessionDesc* const* d
 }
 
 void ServerCommunicator::onLoginFailed(const char* text) {
+    // The server may have quoted the login's secrets back; they end with the login.
+    std::string failure = m_secrets->redact(text);
     // A trade session already opened (a failure after it opened) is closed before the session
     // reports Disconnected, and outside the listener lock, because closing waits for deliveries.
     if (m_tradeSession.load() != nullptr) {
         closeSession(true);
     }
+    m_secrets->clear();
     std::lock_guard<threading::Mutex> lock(m_listenerLock);
     {
         const ListenerList<IZelSessionStatus>::Snapshot listeners(m_statusListeners);
         for (IZelSessionStatus* listener : listeners) {
-            listener->onLoginFailed(text != nullptr ? text : "");
+            listener->onLoginFailed(failure.c_str());
         }
     }
     m_descriptors.reset();
@@ -315,6 +322,9 @@ void ServerCommunicator::onSessionOpened(IUserSession* tradeSession) {
     {
         std::lock_guard<std::mutex> lock(m_sessionLock);
         m_tradeSession.store(tradeSession);
+        if (tradeSession != nullptr) {
+            m_secrets->add(tradeSession->getSessionID());
+        }
         m_priceServerName.clear();
         m_messageListenerSubscribed = false;
     }
@@ -548,6 +558,7 @@ void ServerCommunicator::closeSession(bool closeTrade) {
     }
     if (closeTrade) {
         freeTradeSession(trade);
+        m_secrets->clear();
     }
     m_descriptors.reset();
     m_loginData.reset();

@@ -12,6 +12,7 @@
 #include "session/ListenerList.h"
 #include "session/LockedRef.h"
 #include "session/LoginData.h"
+#include "session/LoginSecrets.h"
 #include "session/RefPtr.h"
 #include "session/ResponseListeners.h"
 #include "session/ZelSessionDescriptor.h"
@@ -135,8 +136,9 @@ public:
     // for getTradingSessionDescriptors; exactly one that needs no PIN is chosen at once,
     // anything else reports TradingSessionRequested, during which the application chooses.
     void onTradeSessionDescReceived(TradingSessionDesc* const* descriptions);
-    // The login failed with text: every status listener hears it, the login's descriptors and
-    // data are dropped, a trade session already opened is closed, and Disconnected is reported.
+    // The login failed with text: every status listener hears it (the login's password, PIN and
+    // session id in it replaced by "***"), the login's descriptors and data are dropped, a trade
+    // session already opened is closed, and Disconnected is reported.
     void onLoginFailed(const char* text);
     // The messaging library logged tradeSession in: it becomes the trade session, the
     // session-opened callback runs, and Connected is reported when the callback says so.
@@ -220,6 +222,9 @@ private:
     // How the messaging library's listeners reach this communicator; cleared first thing by the
     // destructor, which so waits for the deliveries in progress.
     const SharedCommunicatorLink m_link;
+    // The secrets of the login under way or established, taken out of every failure text a
+    // listener is handed (shared with the message listener); cleared when the login ends.
+    const std::shared_ptr<LoginSecrets> m_secrets;
 
     // Held over every status change and its notification; re-entrant, because status callbacks
     // may call back into the communicator.

@@ -574,3 +574,60 @@ TEST(DeskLists, ListenersStillSubscribedAreReleasedWithTheSession) {
     EXPECT_EQ(status.refs(), 0);
     EXPECT_EQ(responses.refs(), 0);
 }
+
+// Texts that the server builds from the login's secrets (its password, its PIN, the session id
+// it gave) reach the application with each of them replaced by "***": a reject of a request
+// once connected, and a reject of an initial request that fails the login.
+TEST(DeskSecrets, FailureTextsNeverCarryTheLoginsSecrets) {
+    const std::string url = "test://desk-secrets/" + std::string(::testing::UnitTest::GetInstance()
+                                                                     ->current_test_info()
+                                                                     ->name());
+    auto server = kwire::ScriptedServer::create(url);
+    server->addTradingSession(TradingSessionDesc("VRAX", "R1", "Real", "real", true));
+    kwire::LoginAnswer answer;
+    answer.sessionID = "S-77-secret";
+    answer.sessionParameters = {{"TransportProvider", "MOX"}};
+    answer.initMessages = allInitialMessages();
+    server->setLoginAnswer(answer);
+    server->setMessageHandler([](kwire::ScriptedConnection& connection, const IMessage& request) {
+        const char* id = request.getString(IFixDefs::FLDTAG_TESTREQID);
+        if (id != nullptr) {
+            connection.push(*wire::reject(id, "session S-77-secret, password pw-secret, PIN 4711"));
+        }
+    });
+    JournalStatusListener status;
+    AnswerListener answers;
+    IZelSession* session = CZelTransport::createSession();
+    status.onStatus = [&](IZelSessionStatus::ZelSessionStatus s) {
+        if (s == IZelSessionStatus::TradingSessionRequested) {
+            session->setTradingSession("R1", "4711");
+        }
+    };
+    session->subscribeSessionStatus(&status);
+    session->subscribeResponse(&answers);
+    session->login("trader-1", "pw-secret", url.c_str(), "Demo");
+    ASSERT_TRUE(status.waitForLast("status 3"));
+    const auto requests = RefPtr<IZelRequestFactory>::adopt(session->getRequestFactory());
+    const auto refresh = RefPtr<IZelRequest>::adopt(requests->createRefreshTableRequest(Offers));
+    ASSERT_NE(refresh, nullptr);
+    session->sendRequest(refresh.get());
+    EXPECT_EQ(answers.waitForAnswer(), std::string("failed ") + refresh->getRequestID() +
+                                           ": Desc=session ***, password ***, PIN ***");
+    session->logout();
+    ASSERT_TRUE(status.waitForLast("status 0"));
+
+    // The initial requests are asked for, and rejected.
+    answer.initMessages = {{"3", desk_test::properties()}};
+    server->setLoginAnswer(answer);
+    const std::size_t before = status.journal().size();
+    session->login("trader-1", "pw-secret", url.c_str(), "Demo");
+    ASSERT_TRUE(status.waitForEntries(before + 4));
+    const Journal journal = status.journal();
+    EXPECT_EQ(Journal(journal.begin() + static_cast<long>(before), journal.end()),
+              (Journal{"status 1", "status 2", "failed: Desc=session ***, password ***, PIN ***",
+                       "status 0"}));
+    session->unsubscribeResponse(&answers);
+    session->unsubscribeSessionStatus(&status);
+    session->release();
+    kwire::unregisterServer(url);
+}
