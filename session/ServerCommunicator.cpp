@@ -152,7 +152,8 @@ void ServerCommunicator::subscribeInitResponse(IZelResponseListener* listener) {
     if (trade == nullptr || m_initMessageListener || m_messageListenerSubscribed) {
         return;
     }
-    m_initMessageListener = RefPtr<InitMessageListener>::adopt(new InitMessageListener(listener, m_link));
+    m_initMessageListener =
+        RefPtr<InitMessageListener>::adopt(new InitMessageListener(listener, m_link));
     trade->subscribeMessageListener(m_initMessageListener.get());
 }
 
@@ -223,6 +224,7 @@ bool ServerCommunicator::login(const char* user, const char* password, const cha
         disposeLoginJob();
     } catch (const std::bad_alloc&) {
     }
+    m_secrets->clear();
     m_loginData.reset();
     m_loginUnderWay = false;
     return false;

@@ -105,7 +105,8 @@ public class ZelTradingSettingsProvider extends AZelObject {
         java.util.concurrent.atomic.AtomicReference<Double> first = new java.util.concurrent.atomic.AtomicReference<>(0.0);
         java.util.concurrent.atomic.AtomicReference<Double> second = new java.util.concurrent.atomic.AtomicReference<>(0.0);
         java.util.concurrent.atomic.AtomicReference<Double> third = new java.util.concurrent.atomic.AtomicReference<>(0.0);
-        boolean complete = callWith(account, (h, o) -> getMargins(h, instrument, o, first, second, third));
+        boolean complete = callWith(account, (h, o) ->
+                getMargins(h, instrument, o, first, second, third));
         return new ZelMargins(complete, first.get(), second.get(), third.get());
     }
 
