@@ -22,7 +22,7 @@ void InitMessageListener::update(IUserSession* session, IMessage* message) {
     if (message == nullptr || !m_listener || !m_communicator) {
         return;
     }
-    const CommunicatorLink::Use alive(*m_communicator);
+    const CommunicatorDelivery alive(*m_communicator);
     if (!alive) {
         return;
     }

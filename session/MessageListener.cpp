@@ -70,7 +70,7 @@ void CMessageListener::update(IUserSession* session, IMessage* message) {
         return;
     }
     // Held until the listeners have returned: the session is not destroyed under a delivery.
-    const CommunicatorLink::Use alive(*m_communicator);
+    const CommunicatorDelivery alive(*m_communicator);
     if (!alive) {
         return;
     }

@@ -79,8 +79,11 @@ void ServerCommunicator::setSessionStatus(Status status) {
         return;
     }
     // Closing waits for callbacks of the user sessions in progress, which may be waiting for the
-    // listener lock: close outside it.
-    closeSession(true);
+    // listener lock: close outside it. Another thread closing already (a logout) reports the end
+    // itself.
+    if (!closeSession(true)) {
+        return;
+    }
     std::lock_guard<threading::Mutex> lock(m_listenerLock);
     internalSetSessionStatus(IZelSessionStatus::Disconnected);
     notify(IZelSessionStatus::Disconnected);
@@ -257,7 +260,12 @@ void ServerCommunicator::logout(IZelRequest* /*request*/) {
     closeSession(true);
     // A price-feed login given up by the closing has ended before Disconnected is reported.
     disposePriceFeedLoginJobs(true);
-    setSessionStatus(IZelSessionStatus::Disconnected);
+    std::lock_guard<threading::Mutex> lock(m_listenerLock);
+    // A loss reported while this logout closed may have ended the session already.
+    if (m_status.load() != IZelSessionStatus::Disconnected) {
+        internalSetSessionStatus(IZelSessionStatus::Disconnected);
+        notify(IZelSessionStatus::Disconnected);
+    }
 }
 
 void ServerCommunicator::disposeLoginJob() {
@@ -543,8 +551,23 @@ void ServerCommunicator::disposePriceFeedLoginJobs(bool wait) {
 
 // --- closing
 
-void ServerCommunicator::closeSession(bool closeTrade) {
-    std::lock_guard<std::recursive_mutex> closing(m_openCloseLock);
+bool ServerCommunicator::closeSession(bool closeTrade) {
+    std::unique_lock<std::recursive_mutex> closing(m_openCloseLock, std::try_to_lock);
+    while (!closing.owns_lock()) {
+        // The lock is another thread's: the login thread's, still building the login, which is
+        // waited for; or that of another closing, which waits for the deliveries in progress
+        // (this one, when called from a delivery) and closes everything itself.
+        if (m_closing.load() > 0 && CommunicatorDelivery::isDelivering(this)) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        closing.try_lock();
+    }
+    ++m_closing;
+    struct Closed {
+        std::atomic<int>& closing;
+        ~Closed() { --closing; }
+    } closed{m_closing};
     closePriceSession();
     // The trade session's deliveries end before the session-closed callback lets the login's
     // objects go, so that no delivery still uses them.
@@ -564,6 +587,7 @@ void ServerCommunicator::closeSession(bool closeTrade) {
     }
     m_descriptors.reset();
     m_loginData.reset();
+    return true;
 }
 
 IUserSession* ServerCommunicator::stopTradeSession() {

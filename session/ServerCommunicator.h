@@ -203,8 +203,10 @@ private:
     void notify(Status status);
     // Closes the price-feed session, stops the trade session's deliveries (closeTrade), fails
     // the requests still waiting for an answer on it, calls the session-closed callback, frees
-    // the trade session, and drops the login's descriptors and data.
-    void closeSession(bool closeTrade);
+    // the trade session, and drops the login's descriptors and data; true. Called from inside a
+    // delivery while another thread is closing (and so waits for that delivery to end), it
+    // returns false at once and leaves the closing to that thread.
+    bool closeSession(bool closeTrade);
     // Takes the trade session out of its field and ends its deliveries (waiting for one in
     // progress on another thread); the caller frees it with freeTradeSession.
     IUserSession* stopTradeSession();
@@ -253,6 +255,8 @@ private:
     // builds the login's objects) and while a session is closed: a loss or a logout reported
     // meanwhile waits until the login has finished building, so the two never run at once.
     std::recursive_mutex m_openCloseLock;
+    // Closings in progress (under m_openCloseLock, nested ones counted).
+    std::atomic<int> m_closing{0};
     std::unique_ptr<LoginJob> m_loginJob;
     // The price-feed login of the current trade session, and earlier ones whose thread may still
     // run (given up, waiting to be joined). A job's opened session is claimed, and the

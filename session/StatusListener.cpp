@@ -14,7 +14,7 @@ void CStatusListener::update(IUserSession* session, ISessionStatus* status) {
     if (session == nullptr || status == nullptr || !m_communicator) {
         return;
     }
-    const CommunicatorLink::Use communicator(*m_communicator);
+    const CommunicatorDelivery communicator(*m_communicator);
     if (!communicator) {
         return;
     }

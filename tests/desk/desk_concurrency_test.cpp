@@ -318,3 +318,36 @@ TEST(DeskRaces, ReportUrlsAskedForWhileTheConnectionIsLost) {
     session->release();
     kwire::unregisterServer(url);
 }
+
+// The connection is reported lost for good while the application's thread is logging out: the
+// loss's delivery does not wait for the logout's closing, which waits for that delivery, and the
+// session ends Disconnected.
+TEST(DeskRaces, ALossReportedWhileAnotherThreadLogsOutDoesNotWaitForIt) {
+    const std::string url = testUrl();
+    DeskServer server(url);
+    server.rejecting = false;
+    JournalStatusListener status;
+    IZelSession* session = CZelTransport::createSession();
+    session->subscribeSessionStatus(&status);
+    session->login("trader", "secret", url.c_str(), "Demo");
+    ASSERT_TRUE(status.waitForLast("status 3"));
+    const auto connection = server.scripted().waitForConnection(0);
+    ASSERT_NE(connection, nullptr);
+    // While the logout reports Disconnecting, the server reports the session expired: its
+    // delivery reaches the session's status step while the logout goes on to close.
+    status.onStatus = [&](IZelSessionStatus::ZelSessionStatus s) {
+        if (s == IZelSessionStatus::Disconnecting) {
+            connection->expired();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
+    expectReturnsWithin(std::chrono::seconds(10), "logout", [&] { session->logout(); });
+    ASSERT_TRUE(status.waitForLast("status 0"));
+    // The loss is heard; the end is the logout's to report, once.
+    EXPECT_EQ(status.journal(),
+              (Journal{"status 1", "status 3", "status 5", "status 6", "status 0"}));
+    status.onStatus = nullptr;
+    session->unsubscribeSessionStatus(&status);
+    session->release();
+    kwire::unregisterServer(url);
+}
