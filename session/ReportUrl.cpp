@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 
@@ -21,6 +22,24 @@ bool isUnreserved(unsigned char c) noexcept {
 }
 
 constexpr long kMaxCp = 2147483647L;  // 2^31 - 1, not itself accepted
+
+// Whether text begins with prefix, letters compared ignoring case.
+bool startsWithIgnoringCase(const char* text, const char* prefix) noexcept {
+    for (; *prefix != '\0'; ++text, ++prefix) {
+        const auto a = static_cast<unsigned char>(*text);
+        const auto b = static_cast<unsigned char>(*prefix);
+        if (a == '\0' || std::tolower(a) != b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The base address comes from the server: only a web address is handed to the application,
+// which opens it in a browser.
+bool isWebAddress(const char* base) noexcept {
+    return startsWithIgnoringCase(base, "http://") || startsWithIgnoringCase(base, "https://");
+}
 
 }  // namespace
 
@@ -77,7 +96,7 @@ int ReportUrl::getReportURL(const ReportUrlSource* source, long long nowMillis, 
     if (base == nullptr) {
         base = source->properties->findProperty("REPORTS_URL");
     }
-    if (base == nullptr) {
+    if (base == nullptr || !isWebAddress(base)) {
         return kNotAvailable;
     }
 

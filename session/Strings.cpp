@@ -157,3 +157,16 @@ const char* Strings::getLoginError() {
     static const char* const mLoginError = "The login failed with an unexpected error.";
     return mLoginError;
 }
+
+const char* Strings::getConnectionClosedBeforeAnswer() {
+    static const char* const mConnectionClosedBeforeAnswer =
+        "The connection closed before the answer came; whether the server carried out the "
+        "request is not known.";
+    return mConnectionClosedBeforeAnswer;
+}
+
+const char* Strings::getReplyFormatNotRead() {
+    static const char* const mReplyFormatNotRead =
+        "The server answered in a format that this library does not read.";
+    return mReplyFormatNotRead;
+}

@@ -69,6 +69,15 @@ public:
     // The login ended by an error that carries no text.
     static const char* getLoginError();             // "The login failed with an unexpected error."
 
+    // Request failures the server reports no text for.
+    // The connection that carried a request closed, or was lost, before the request's answer
+    // came. "The connection closed before the answer came; whether the server carried out the
+    // request is not known."
+    static const char* getConnectionClosedBeforeAnswer();
+    // A reply in a format the library has no reader for (an RTMP price history).
+    // "The server answered in a format that this library does not read."
+    static const char* getReplyFormatNotRead();
+
 private:
     // The last result of each formatting getter, per thread.
     static thread_local std::string mInvalidVersionBuff;

@@ -286,6 +286,18 @@ JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_unregisterServer(JNIEnv* env
     g_servers.erase(address);
 }
 
+JNIEXPORT jboolean JNICALL Java_com_ostrix2_TestSupport_waitForServerClose(JNIEnv* env, jclass,
+                                                                          jstring url,
+                                                                          jint timeoutMillis) {
+    auto scripted = server(text(env, url));
+    if (scripted == nullptr) {
+        return JNI_FALSE;
+    }
+    const std::chrono::milliseconds timeout(timeoutMillis);
+    auto connection = scripted->waitForConnection(0, timeout);
+    return connection != nullptr && connection->waitForClose(timeout) ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT jstring JNICALL Java_com_ostrix2_TestSupport_firstLogin(JNIEnv* env, jclass, jstring url,
                                                                   jint timeoutMillis) {
     auto scripted = server(text(env, url));

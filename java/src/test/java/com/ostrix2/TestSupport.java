@@ -36,6 +36,12 @@ final class TestSupport {
     /** The bytes of the user name of the server's first connection, or null before it. */
     static native byte[] connectedUser(String url, int timeoutMillis);
 
+    /**
+     * Waits until the client of the server's first connection has begun closing it (a logout or
+     * the end of the session); false at the deadline.
+     */
+    static native boolean waitForServerClose(String url, int timeoutMillis);
+
     /** "selected sub id|extra text" of the server's first login, or null before it. */
     static native String firstLogin(String url, int timeoutMillis);
 
