@@ -159,7 +159,31 @@ void TablesManager::ProcessTablesUpdates(IZelResponse* response) {
             session->setServerTime(serverTime);
         }
     }
+    const WriteSection section(*this, WriteSection::WhileSessionOpen);
+    if (!section) {
+        return;
+    }
     TablesUpdatesApplier::apply(*this, reader.get());
+}
+
+bool TablesManager::isSessionClosing() const noexcept {
+    const auto session = m_session.use();
+    return !session || session->isClosing();
+}
+
+TablesManager::WriteSection::WriteSection(TablesManager& manager, Wait wait) : m_manager(manager) {
+    if (wait == UntilFree) {
+        manager.m_writer.lock();
+        m_entered = true;
+    } else {
+        m_entered = manager.m_writer.lockUnless([&manager] { return manager.isSessionClosing(); });
+    }
+}
+
+TablesManager::WriteSection::~WriteSection() {
+    if (m_entered) {
+        m_manager.m_writer.unlock();
+    }
 }
 
 void TablesManager::TablesUpdatesListener::onTablesUpdates(IZelResponse* response) {

@@ -10,6 +10,7 @@
 #include "session/RefPtr.h"
 #include "tables/TGenericTables.h"
 #include "tables/TablesSession.h"
+#include "tables/WriterLock.h"
 #include "velqor2/Listeners.h"
 #include "velqor2/Tables.h"
 
@@ -32,9 +33,32 @@
 //
 // Threads: every operation may be called from any thread; mode changes are serialized and are
 // expected while no updates are delivered (at login, while disconnected, at destruction).
+//
+// One writer at a time. Everything that changes the rows of the seven tables or their calculated
+// values runs inside a WriteSection of the manager: a server update pushed by either session (the
+// trade session and the price-feed session deliver on threads of their own), the reading of a
+// refresh reply into a table and the desk's initial fill. Sections of one manager exclude each
+// other, so that the calculations, which update running sums in place (an account's GrossPL, a
+// summary row's profit), never interleave; readers take no lock and see the rows as the map lets
+// them (see TGenericTables). A section is entered once per update, per refresh reply and per
+// initial fill, never per row: inside it the calculations run without locking, and what one
+// update works out may be kept for the section's span and applied when it ends.
+//
+// Listeners inside a section. Row and status listeners are called from inside the section, on its
+// thread, and may call back:
+// - reading any table works (reads take no lock);
+// - refresh() sends its requests at once; each reply is read into its table on the thread that
+//   delivers it, once this section has ended;
+// - logout() works: it reports Disconnecting before it waits for the sessions' deliveries, and an
+//   update of the other session that waits for this section gives up once the session is
+//   closing, so that its delivery ends (its update is not applied, as it would not be a moment
+//   later);
+// - a listener must not wait for another thread that itself enters a section of this manager
+//   (for example one that reads a reply into a table), as that thread waits for it in turn.
 class TablesManager final : public TThreadSafeAddRefImpl<IZelTableManager> {
 public:
     class TablesUpdatesListener;
+    class WriteSection;
 
     // Mode NoTables, no session, empty texts; the instruments and account-properties tables are
     // created here. Gives the constructing thread the signal/slot kit's per-thread data.
@@ -87,9 +111,14 @@ public:
     void setBaseUnitSize(const char* size);
     std::string getBaseUnitSize() const;
 
-    // Applies one server update to the tables; called by the updates listener on the thread that
-    // delivers the update, before any other response listener sees it.
+    // Applies one server update to the tables, in one write section; called by the updates
+    // listener on the thread that delivers the update, before any other response listener sees
+    // it. An update that would wait for the tables while the session is closing is not applied.
     void ProcessTablesUpdates(IZelResponse* response);
+
+    // Whether a waiting writer should give up: the manager has no session, or its session is
+    // closing.
+    bool isSessionClosing() const noexcept;
 
 private:
     struct Tables {
@@ -115,11 +144,40 @@ private:
     Tables m_tables;
     RefPtr<TablesUpdatesListener> m_updatesListener;
     std::mutex m_modeLock;  // serializes mode changes
+    velqor2::WriterLock m_writer;  // the lock of the write sections
     std::atomic<int> m_mode{NoTables};
     velqor2::ClearableLink<ITablesSession> m_session;
     mutable std::mutex m_textLock;
     std::string m_accountCurrency;
     std::string m_baseUnitSize;
+};
+
+// The one writer of a manager's tables for as long as it lives (see "One writer at a time" above).
+// Scoped, on one thread; sections nest on their thread at no cost. The caller keeps the manager
+// alive for the section's span.
+class TablesManager::WriteSection {
+public:
+    // How a section waits while another thread's section runs.
+    enum Wait {
+        // For as long as it takes: the desk's initial fill, made before the tables are live.
+        UntilFree,
+        // Until the session starts closing (or the manager has none): what the messaging
+        // library's threads deliver (updates, refresh replies), which the closing session waits
+        // to see end.
+        WhileSessionOpen,
+    };
+
+    explicit WriteSection(TablesManager& manager, Wait wait = UntilFree);
+    ~WriteSection();
+    WriteSection(const WriteSection&) = delete;
+    WriteSection& operator=(const WriteSection&) = delete;
+
+    // Whether the section was entered; a section that gave up must write nothing.
+    explicit operator bool() const noexcept { return m_entered; }
+
+private:
+    TablesManager& m_manager;
+    bool m_entered = false;
 };
 
 // Receives every reply and server update first among the session's response listeners while the
