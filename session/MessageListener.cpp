@@ -56,6 +56,10 @@ CMessageListener::CMessageListener() = default;
 CMessageListener::~CMessageListener() = default;
 
 void CMessageListener::update(IUserSession* session, IMessage* message) {
+    handle(session, message, false);
+}
+
+void CMessageListener::handle(IUserSession* session, IMessage* message, bool fromPriceFeed) {
     if (message == nullptr) {
         return;
     }
@@ -65,7 +69,7 @@ void CMessageListener::update(IUserSession* session, IMessage* message) {
         ensureThreadData();
         switch (classify(message)) {
             case MessageClass::Pushed:
-                onMoxMessage(message);
+                onMoxMessage(message, fromPriceFeed);
                 break;
             case MessageClass::Reject:
                 onRequestReject(session, message);
@@ -121,11 +125,12 @@ void CMessageListener::onRequestReject(IUserSession* session, IMessage* message)
     }
 }
 
-void CMessageListener::onMoxMessage(IMessage* message) {
+void CMessageListener::onMoxMessage(IMessage* message, bool fromPriceFeed) {
     const auto response = RefPtr<Response>::adopt(ResponseFactory::createResponseFromMessage(message));
     if (!response) {
         return;
     }
+    response->setFromPriceFeed(fromPriceFeed);
     const ResponseListeners::Snapshot listeners(m_responseListeners);
     for (IZelResponseListener* listener : listeners) {
         listener->onTablesUpdates(response.get());

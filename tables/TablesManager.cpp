@@ -1,6 +1,7 @@
 #include "tables/TablesManager.h"
 
 #include "cppevents/Threading.h"
+#include "session/Response.h"
 #include "tables/TablesUpdatesApplier.h"
 #include "velqor2/ReaderFactory.h"
 #include "velqor2/Readers.h"
@@ -159,11 +160,14 @@ void TablesManager::ProcessTablesUpdates(IZelResponse* response) {
             session->setServerTime(serverTime);
         }
     }
+    // The price-feed session's server may change prices, not the trading tables.
+    const auto* received = dynamic_cast<const Response*>(response);
+    const bool pricesOnly = received != nullptr && received->isFromPriceFeed();
     const WriteSection section(*this, WriteSection::WhileSessionOpen);
     if (!section) {
         return;
     }
-    TablesUpdatesApplier::apply(*this, reader.get());
+    TablesUpdatesApplier::apply(*this, reader.get(), pricesOnly);
 }
 
 bool TablesManager::isSessionClosing() const noexcept {

@@ -113,7 +113,8 @@ public:
 
     // Applies one server update to the tables, in one write section; called by the updates
     // listener on the thread that delivers the update, before any other response listener sees
-    // it. An update that would wait for the tables while the session is closing is not applied.
+    // it. An update of the price-feed session changes the offers only (TablesUpdatesApplier). An
+    // update that would wait for the tables while the session is closing is not applied.
     void ProcessTablesUpdates(IZelResponse* response);
 
     // Whether a waiting writer should give up: the manager has no session, or its session is

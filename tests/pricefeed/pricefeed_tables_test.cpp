@@ -51,6 +51,26 @@ RefPtr<Table> table(IZelSession* session, ZelTable number) {
     return RefPtr<Table>::adopt(manager ? static_cast<Table*>(manager->getTable(number)) : nullptr);
 }
 
+double balanceOf(IZelAccountsTable* accounts, const char* id) {
+    IZelAccountTableRow* row = nullptr;
+    if (!accounts->findRow(id, row)) {
+        return -1;
+    }
+    const double balance = row->getBalance();
+    row->release();
+    return balance;
+}
+
+double bidOf(IZelOffersTable* offers, const char* id) {
+    IZelOfferTableRow* row = nullptr;
+    if (!offers->findRow(id, row)) {
+        return -1;
+    }
+    const double bid = row->getBid();
+    row->release();
+    return bid;
+}
+
 // A table listener whose onChanged runs a test's action; counted by the test.
 struct ChangeListener final : TThreadSafeAddRefImpl<IZelTableListener> {
     explicit ChangeListener(std::function<void()> action) : onChange(std::move(action)) {}
@@ -78,6 +98,47 @@ void endUnless(bool ended, const char* what) {
 }
 
 }  // namespace
+
+// A price server that pushes trading-table lines (an account balance, a trade) beside a price
+// changes the price only; the same account line from the trade server is applied.
+TEST_F(PriceFeedTables, APriceServerChangesPricesOnly) {
+    static_cast<CZelSession*>(session)->useTableManager(TablesOnly);
+    login();
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+    auto accounts = table<IZelAccountsTable>(session, Accounts);
+    auto offers = table<IZelOffersTable>(session, Offers);
+    auto trades = table<IZelTradesTable>(session, Trades);
+    auto orders = table<IZelOrdersTable>(session, Orders);
+    auto closed = table<IZelClosedTradesTable>(session, ClosedTrades);
+    auto messages = table<IZelMessagesTable>(session, Messages);
+    ASSERT_TRUE(accounts && offers && trades && orders && closed && messages);
+    ASSERT_EQ(balanceOf(accounts.get(), "A-1"), 10000);
+
+    auto priceConnection = price();
+    ASSERT_TRUE(priceConnection->push(
+        *wire::push(update({account("U", "A-1", "1"), offer("1", "1.3000", "1.3002"),
+                            account("I", "A-9", "500"), tradeLine("T-9"),
+                            "ORDER;I;" + line({{0, "O-9"}, {10, "A-1"}}, 59),
+                            "CLSDTRADE;I;" + line({{0, "C-9"}}, 38), "MAIL;I;" + line({{0, "M-9"}}, 9)})),
+        IFixDefs::CHANNEL_MARKET_DATA));
+    ASSERT_TRUE(priceConnection->waitDelivered());
+    EXPECT_EQ(bidOf(offers.get(), "1"), 1.3);
+    EXPECT_EQ(balanceOf(accounts.get(), "A-1"), 10000);
+    EXPECT_EQ(balanceOf(accounts.get(), "A-9"), -1);
+    EXPECT_EQ(accounts->size(), 1);
+    EXPECT_EQ(trades->size(), 0);
+    EXPECT_EQ(orders->size(), 0);
+    EXPECT_EQ(closed->size(), 0);
+    EXPECT_EQ(messages->size(), 0);
+
+    auto tradeConnection = trade();
+    ASSERT_TRUE(tradeConnection->push(*wire::push(update({account("U", "A-1", "1")}))));
+    ASSERT_TRUE(tradeConnection->waitDelivered());
+    EXPECT_EQ(balanceOf(accounts.get(), "A-1"), 1);
+
+    session->logout();
+    EXPECT_TRUE(listener.waitForLast("status 0"));
+}
 
 // A row listener that refreshes a table while the price feed's update is being applied: the
 // refresh is sent at once, and its reply is read into the table on the trade session's thread
