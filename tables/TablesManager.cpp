@@ -83,6 +83,9 @@ void TablesManager::createTables() {
     made.messages = RefPtr<MessagesTable>::adopt(new MessagesTable(this));
     made.summary = RefPtr<SummaryTable>::adopt(new SummaryTable(this));
     auto listener = RefPtr<TablesUpdatesListener>::adopt(new TablesUpdatesListener(this));
+    m_instruments->added.connect(m_instrumentsScope, listener.get(),
+                                 &TablesUpdatesListener::onInstrumentAdded,
+                                 Cpp::keepCounted(listener.get()));
     {
         std::lock_guard<std::mutex> lock(m_tablesLock);
         m_tables = std::move(made);
@@ -107,6 +110,8 @@ void TablesManager::dropTables() {
     if (auto session = m_session.use()) {
         session->unsubscribeResponse(listener.get());
     }
+    m_instruments->added.disconnectOne(m_instrumentsScope, listener.get(),
+                                       &TablesUpdatesListener::onInstrumentAdded);
     listener->detach();
     listener.reset();
     auto drop = [](auto& table) {
@@ -187,6 +192,32 @@ TablesManager::WriteSection::WriteSection(TablesManager& manager, Wait wait) : m
 TablesManager::WriteSection::~WriteSection() {
     if (m_entered) {
         m_manager.m_writer.unlock();
+    }
+}
+
+void TablesManager::onInstrumentAdded(const char* offerID) {
+    try {
+        const WriteSection section(*this, WriteSection::WhileSessionOpen);
+        if (!section) {
+            return;
+        }
+        if (const RefPtr<TradesTable> trades = RefPtr<TradesTable>::adopt(getTrades())) {
+            trades->receiver().calculator.onInstrumentAdded(offerID);
+        }
+        if (const RefPtr<OrdersTable> orders = RefPtr<OrdersTable>::adopt(getOrders())) {
+            orders->receiver().calculator.onInstrumentAdded(offerID);
+        }
+        // Only the rows just wired are connected to a new instrument.
+        m_instruments->fireChanged(offerID);
+    } catch (...) {
+        // A row listener threw, or memory ran out: the instrument is filed all the same, and
+        // nothing may go back into the code that files it.
+    }
+}
+
+void TablesManager::TablesUpdatesListener::onInstrumentAdded(const char* offerID) {
+    if (auto manager = m_manager.use()) {
+        manager->onInstrumentAdded(offerID);
     }
 }
 

@@ -37,7 +37,8 @@
 // One writer at a time. Everything that changes the rows of the seven tables or their calculated
 // values runs inside a WriteSection of the manager: a server update pushed by either session (the
 // trade session and the price-feed session deliver on threads of their own), the reading of a
-// refresh reply into a table and the desk's initial fill. Sections of one manager exclude each
+// refresh reply into a table, the desk's initial fill, and the wiring and recalculation of the
+// rows that were waiting for an instrument when it arrives. Sections of one manager exclude each
 // other, so that the calculations, which update running sums in place (an account's GrossPL, a
 // summary row's profit), never interleave; readers take no lock and see the rows as the map lets
 // them (see TGenericTables). A section is entered once per update, per refresh reply and per
@@ -136,6 +137,10 @@ private:
     Table* share(RefPtr<Table> Tables::*table) const;
     void createTables();
     void dropTables();
+    // An instrument new to the instruments table: in one write section, the trades and orders on
+    // it that came before it are wired to it, and its changed event fires so that they are
+    // calculated.
+    void onInstrumentAdded(const char* offerID);
     void setText(std::string& text, const char* value);
     std::string getText(const std::string& text) const;
 
@@ -144,6 +149,8 @@ private:
     mutable std::mutex m_tablesLock;  // guards m_tables and m_updatesListener
     Tables m_tables;
     RefPtr<TablesUpdatesListener> m_updatesListener;
+    // The updates listener's connection to the instruments table's added event.
+    Cpp::ConnectionScope m_instrumentsScope;
     std::mutex m_modeLock;  // serializes mode changes
     velqor2::WriterLock m_writer;  // the lock of the write sections
     std::atomic<int> m_mode{NoTables};
@@ -163,8 +170,8 @@ public:
         // For as long as it takes: the desk's initial fill, made before the tables are live.
         UntilFree,
         // Until the session starts closing (or the manager has none): what the messaging
-        // library's threads deliver (updates, refresh replies), which the closing session waits
-        // to see end.
+        // library's threads deliver (updates, refresh replies, instruments), which the closing
+        // session waits to see end.
         WhileSessionOpen,
     };
 
@@ -182,8 +189,9 @@ private:
 };
 
 // Receives every reply and server update first among the session's response listeners while the
-// manager keeps tables, and hands the server updates to the manager. Holds the manager without a
-// reference through a link the manager clears before it lets the listener go.
+// manager keeps tables, and hands the server updates to the manager; connected to the instruments
+// table's added event meanwhile, it hands the manager the instruments new to it too. Holds the
+// manager without a reference through a link the manager clears before it lets the listener go.
 class TablesManager::TablesUpdatesListener final
     : public TThreadSafeAddRefImpl<IZelResponseListener> {
 public:
@@ -192,6 +200,7 @@ public:
     void onRequestCompleted(const char*, IZelResponse*) override {}
     void onRequestFailed(const char*, const char*) override {}
     void onTablesUpdates(IZelResponse* response) override;
+    void onInstrumentAdded(const char* offerID);
 
     // Lets the manager go; waits until no other thread still hands it an update.
     void detach() noexcept { m_manager.reset(nullptr); }
