@@ -51,24 +51,22 @@ RefPtr<Table> table(IZelSession* session, ZelTable number) {
     return RefPtr<Table>::adopt(manager ? static_cast<Table*>(manager->getTable(number)) : nullptr);
 }
 
-double balanceOf(IZelAccountsTable* accounts, const char* id) {
-    IZelAccountTableRow* row = nullptr;
-    if (!accounts->findRow(id, row)) {
+// What get reads of table's row id; -1 when the table has no such row.
+template <class Row, class Table, class Getter>
+double cellOf(Table* table, const char* id, Getter get) {
+    Row* row = nullptr;
+    if (!table->findRow(id, row)) {
         return -1;
     }
-    const double balance = row->getBalance();
+    const double value = (row->*get)();
     row->release();
-    return balance;
+    return value;
 }
-
+double balanceOf(IZelAccountsTable* accounts, const char* id) {
+    return cellOf<IZelAccountTableRow>(accounts, id, &IZelAccountTableRow::getBalance);
+}
 double bidOf(IZelOffersTable* offers, const char* id) {
-    IZelOfferTableRow* row = nullptr;
-    if (!offers->findRow(id, row)) {
-        return -1;
-    }
-    const double bid = row->getBid();
-    row->release();
-    return bid;
+    return cellOf<IZelOfferTableRow>(offers, id, &IZelOfferTableRow::getBid);
 }
 
 // A table listener whose onChanged runs a test's action; counted by the test.
