@@ -103,14 +103,19 @@ Cpp::EventRef<> InstrumentsTable::getEventRefChangedByInstrument(const char* sym
 
 void InstrumentsTable::fireChanged(const char* offerID) {
     if (InstrumentData* entry = entryOf(offerID)) {
-        entry->changed.fire();
+        entry->fireChanged();
     }
 }
 
 void InstrumentsTable::fireChangedByInstrument(const char* symbol) {
     if (InstrumentData* entry = entryOfSymbol(symbol)) {
-        entry->changed.fire();
+        entry->fireChanged();
     }
+}
+
+std::size_t InstrumentsTable::dependentCount(const char* offerID) {
+    InstrumentData* entry = entryOf(offerID);
+    return entry ? entry->dependents.size() : 0;
 }
 
 unsigned int InstrumentsTable::size() { return m_instruments.size(); }

@@ -35,5 +35,7 @@ public:
     bool compareRows(OfferRow* other) noexcept;
 
 private:
-    bool m_valid[OfferColumn::Count];
+    // Validity flag i is bit kValidShift + i of the row's class flags.
+    static constexpr int kValidShift = 8;
+    static_assert(kValidShift + OfferColumn::Count <= 32, "the validity flags fit the flags word");
 };

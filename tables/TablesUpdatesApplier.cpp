@@ -21,7 +21,7 @@ void takeUnsetColumns(OfferRow& row, const OfferRow& stored) {
         if (row.isValid(column)) {
             return;
         }
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(mine.*field)>, std::string>) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(mine.*field)>, velqor2::RecordText>) {
             mine.*field = theirs.*field;
         } else {
             mine.*field = velqor2::loadRelaxed(theirs.*field);

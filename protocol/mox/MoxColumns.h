@@ -118,7 +118,8 @@ void storeConverted(RecordOf<Member>& record, const char* text) {
 // Map entries: column is the column number, field the record's number of the field (or -1).
 template <auto Member>
 constexpr ColumnEntry<RecordOf<Member>> asText(int column, int field = -1) {
-    static_assert(std::is_same_v<FieldTypeOf<Member>, std::string>, "a text field");
+    static_assert(requires(FieldTypeOf<Member>& field, const char* text) { field.assign(text); },
+                  "a text field");
     return {column, &storeText<Member>, field};
 }
 template <auto Member, auto Convert>

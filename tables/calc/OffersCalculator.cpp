@@ -15,8 +15,8 @@ using calc::sameCurrency;
 namespace {
 
 // The mid price of the offer row of offerID; NaN when there is no such row or no usable price.
-double midOfOffer(const CalculationTables& tables, const std::string& offerID) {
-    const OfferRow* row = calc::lendFrom(tables.span, tables.offers, offerID.c_str());
+double midOfOffer(const CalculationContext& context, const RecordText& offerID) {
+    const OfferRow* row = calc::lendFrom(context.span, context.tables.offers, offerID.c_str());
     if (row == nullptr) {
         return NAN;
     }
@@ -39,8 +39,9 @@ bool pairSymbol(std::string_view first, std::string_view second, char (&symbol)[
 
 // The pip cost of offer in the account currency into p; false when it cannot be found, so that
 // nothing is written.
-bool pipCostOf(const CalculationTables& tables, const Offer& offer,
+bool pipCostOf(const CalculationContext& context, const Offer& offer,
                const InstrumentsTable::InstrumentPtr& instrument, double units, double& p) {
+    const CalculationTables& tables = context.tables;
     p = units * read(offer.PointSize);
     const std::string_view symbol = offer.Instrument;
     const std::size_t slash = symbol.find('/');
@@ -65,13 +66,13 @@ bool pipCostOf(const CalculationTables& tables, const Offer& offer,
         return false;
     }
     if (auto converting = tables.instruments->findByInstrument(cross)) {
-        const double mid = midOfOffer(tables, converting->OfferID);
+        const double mid = midOfOffer(context, converting->OfferID);
         p = std::isnan(mid) ? 0 : p / mid;
         return true;
     }
     pairSymbol(quote, account, cross);
     if (auto converting = tables.instruments->findByInstrument(cross)) {
-        const double mid = midOfOffer(tables, converting->OfferID);
+        const double mid = midOfOffer(context, converting->OfferID);
         p = std::isnan(mid) ? 0 : p * mid;
         return true;
     }
@@ -106,24 +107,24 @@ void OffersCalculator::CalculateOffersFields(OfferRow* offer) {
         return;
     }
     Offer& record = *offer->record();
-    const auto instrument = tables->instruments->findByInstrument(record.Instrument.c_str());
+    InstrumentsTable::InstrumentData* entry =
+        tables->instruments->entryOfSymbol(record.Instrument.c_str());
+    const InstrumentsTable::InstrumentPtr instrument = entry ? entry->instrument() : nullptr;
     if (!instrument) {
         return;
     }
     // The trade unit: the system's base unit size for instruments of type 1, the instrument's
     // own otherwise. The product is taken in 64 bits: large units times a multiplier do not fit
     // an int.
-    const long long unit = instrument->InstrumentType == 1
-                               ? calc::decimalPrefix(tables->baseUnitSize.c_str())
-                               : instrument->BaseUnitSize;
+    const long long unit = instrument->InstrumentType == 1 ? tables->baseUnit : instrument->BaseUnitSize;
     const double units = static_cast<double>(unit * static_cast<long long>(read(record.ContractMultiplier)));
     double p = 0;
-    if (!pipCostOf(*tables, record, instrument, units, p) || p == 0 || !std::isfinite(p)) {
+    if (!pipCostOf(tables.context(), record, instrument, units, p) || p == 0 || !std::isfinite(p)) {
         return;
     }
     calc::write(record.PipCost, p, record.Changes, OfferColumn::PipCost);
     storeRelaxed(record.UnitsPerPipCost, units / p);
-    tables->instruments->fireChangedByInstrument(record.Instrument.c_str());
+    entry->fireChanged();
 }
 
 }  // namespace velqor2

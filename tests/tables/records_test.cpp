@@ -27,7 +27,7 @@ TYPED_TEST_SUITE(TableRecordTest, TableRecords);
 // Gives field a value that differs from its default, distinct per column.
 template <class T>
 void fill(T& field, int column) {
-    if constexpr (std::is_same_v<T, std::string>) {
+    if constexpr (std::is_same_v<T, velqor2::RecordText>) {
         field = "value of column " + std::to_string(column);
     } else if constexpr (std::is_same_v<T, bool>) {
         field = true;
