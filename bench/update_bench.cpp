@@ -3,7 +3,8 @@
 // replaced, its trades, orders, account and summary row recalculated), against the same parse
 // into reader rows followed by a std::unordered_map update of the offer rows, in one binary.
 //
-// Ours/ProcessTablesUpdates/N: N offer lines per message over 10 instruments with 10 trades each.
+// Ours/ProcessTablesUpdates/N/T: N offer lines per message over 10 instruments with T trades each
+// (and a working entry order on every fourth trade).
 // Peer/ParseAndMapUpdate/N: the reader of the same message, its rows stored in an unordered_map.
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kInstruments = 10;
-constexpr int kTradesPerOffer = 10;
 constexpr int kMessages = 64;  // distinct messages cycled through, so that prices keep moving
 constexpr const char* kStamp = "03122012153045";
 constexpr int kOfferWidth = 18;
@@ -115,9 +115,9 @@ OfferRow* newOffer(const std::string& id, double bid) {
 }
 
 // A manager in mode 1 linked to a BenchSession, with kInstruments instruments and offers, one
-// account and kTradesPerOffer trades (and a working entry order on every fourth) on each offer.
+// account and tradesPerOffer trades (and a working entry order on every fourth) on each offer.
 struct Fixture {
-    Fixture() : manager(new TablesManager()), session(manager) {
+    explicit Fixture(int tradesPerOffer) : manager(new TablesManager()), session(manager) {
         auto instruments = RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
         for (int i = 0; i < kInstruments; ++i) {
             auto instrument = std::make_unique<Instrument>();
@@ -146,7 +146,7 @@ struct Fixture {
         for (int i = 0; i < kInstruments; ++i) {
             offers->rows().insert_or_update(offerID(i).c_str(), newOffer(offerID(i), 1.1));
         }
-        for (int i = 0; i < kInstruments * kTradesPerOffer; ++i) {
+        for (int i = 0; i < kInstruments * tradesPerOffer; ++i) {
             auto* trade = new Trade();
             trade->TradeID = "T" + std::to_string(i);
             trade->AccountID = "A1";
@@ -181,7 +181,7 @@ struct Fixture {
 void OursProcessTablesUpdates(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<RefPtr<Response>> messages = pushes(n);
-    Fixture fixture;
+    Fixture fixture(static_cast<int>(state.range(1)));
     std::size_t next = 0;
     for (auto _ : state) {
         fixture.manager->ProcessTablesUpdates(messages[next].get());
@@ -193,7 +193,7 @@ void OursProcessTablesUpdates(benchmark::State& state) {
 void PeerParseAndMapUpdate(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<RefPtr<Response>> messages = pushes(n);
-    Fixture fixture;  // the same instruments for the parser
+    Fixture fixture(0);  // the same instruments for the parser
     std::unordered_map<std::string, RefPtr<IZelOfferRow>> offers;
     std::size_t next = 0;
     for (auto _ : state) {
@@ -214,7 +214,13 @@ void PeerParseAndMapUpdate(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(OursProcessTablesUpdates)->Name("Ours/ProcessTablesUpdates")->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(OursProcessTablesUpdates)
+    ->Name("Ours/ProcessTablesUpdates")
+    ->Args({1, 10})
+    ->Args({4, 10})
+    ->Args({16, 10})
+    ->Args({1, 0})
+    ->Args({16, 0});
 BENCHMARK(PeerParseAndMapUpdate)->Name("Peer/ParseAndMapUpdate")->Arg(1)->Arg(4)->Arg(16);
 
 BENCHMARK_MAIN();

@@ -131,15 +131,13 @@ public:
         }
         std::atomic_ref<uint32_t> w(m_words[c >> 5]);
         const uint32_t bit = 1u << (c & 31u);
-        // A flag that already reads as wanted is left alone: a recalculation mostly finds its
-        // flags as the last one left them, and a load costs far less than a read-modify-write.
-        if (((w.load(std::memory_order_relaxed) & bit) != 0) == changed) {
-            return;
-        }
-        if (changed) {
-            w.fetch_or(bit, std::memory_order_relaxed);
-        } else {
-            w.fetch_and(~bit, std::memory_order_relaxed);
+        // One thread writes a record's flags (its parser before the row is published, the
+        // tables' one writer afterwards), so a load and a store suffice; readers see each word
+        // whole. A flag that already reads as wanted is left alone.
+        const uint32_t word = w.load(std::memory_order_relaxed);
+        const uint32_t wanted = changed ? word | bit : word & ~bit;
+        if (wanted != word) {
+            w.store(wanted, std::memory_order_relaxed);
         }
     }
 

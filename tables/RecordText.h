@@ -61,12 +61,13 @@ public:
     // leaves the field as it was.
     RecordText& assign(const char* text, std::size_t size) {
         if (size <= kInline) {
-            char copy[kInline + 1];
+            // Every byte past the text is 0, so that two texts held inside are equal exactly
+            // when their 16 bytes are.
+            char copy[sizeof m_bytes] = {};
             std::memcpy(copy, text, size);
+            copy[kTag] = static_cast<char>(kInline - size);  // 0 (a NUL) at 15 characters
             release();
-            std::memcpy(m_bytes, copy, size);
-            m_bytes[size] = '\0';
-            m_bytes[kTag] = static_cast<char>(kInline - size);  // 0 (a NUL) at 15 characters
+            std::memcpy(m_bytes, copy, sizeof m_bytes);
             return *this;
         }
         if (size > UINT32_MAX) {
@@ -116,6 +117,12 @@ public:
     std::string str() const { return std::string(data(), size()); }
 
     friend bool operator==(const RecordText& a, const RecordText& b) noexcept {
+        if (!a.outside() && !b.outside()) {
+            uint64_t wa[2], wb[2];
+            std::memcpy(wa, a.m_bytes, sizeof wa);
+            std::memcpy(wb, b.m_bytes, sizeof wb);
+            return wa[0] == wb[0] && wa[1] == wb[1];
+        }
         return a.view() == b.view();
     }
     friend bool operator==(const RecordText& a, std::string_view b) noexcept {

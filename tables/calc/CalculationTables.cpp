@@ -5,18 +5,11 @@
 namespace velqor2 {
 
 namespace {
-thread_local const CalculationContext* tContext = nullptr;
 thread_local ActiveTables::Installed* tInstalled = nullptr;
 }  // namespace
 
 CalculationTables::CalculationTables() = default;
 CalculationTables::~CalculationTables() = default;
-
-bool CalculationTables::has(const void* table) const noexcept {
-    return table != nullptr &&
-           (table == offers.get() || table == accounts.get() || table == orders.get() ||
-            table == trades.get() || table == summary.get());
-}
 
 ActiveTables::Installed::Installed(std::shared_ptr<const CalculationTables> set) noexcept
     : m_set(std::move(set)), m_previous(tInstalled) {
@@ -46,11 +39,7 @@ ActiveTables::Installed* ActiveTables::installedFor(const void* table) noexcept 
 }
 
 template <class Table>
-void ActiveTables::enter(Table* self) {
-    if (tContext != nullptr && tContext->tables.has(self)) {
-        m_context = tContext;
-        return;
-    }
+void ActiveTables::enterAny(Table* self) {
     const CalculationTables* set = nullptr;
     if (const Installed* installed = installedFor(self)) {
         set = installed->get();
@@ -67,22 +56,16 @@ void ActiveTables::enter(Table* self) {
         set = m_held.get();
     }
     m_own.emplace(*set);
-    m_previous = tContext;
+    m_previous = tInUse;
     m_context = &*m_own;
     m_installed = true;
-    tContext = m_context;
+    tInUse = m_context;
 }
 
-ActiveTables::ActiveTables(OffersTable* self) { enter(self); }
-ActiveTables::ActiveTables(AccountsTable* self) { enter(self); }
-ActiveTables::ActiveTables(OrdersTable* self) { enter(self); }
-ActiveTables::ActiveTables(TradesTable* self) { enter(self); }
-ActiveTables::ActiveTables(SummaryTable* self) { enter(self); }
-
-ActiveTables::~ActiveTables() {
-    if (m_installed) {
-        tContext = m_previous;
-    }
-}
+void ActiveTables::enter(OffersTable* self) { enterAny(self); }
+void ActiveTables::enter(AccountsTable* self) { enterAny(self); }
+void ActiveTables::enter(OrdersTable* self) { enterAny(self); }
+void ActiveTables::enter(TradesTable* self) { enterAny(self); }
+void ActiveTables::enter(SummaryTable* self) { enterAny(self); }
 
 }  // namespace velqor2

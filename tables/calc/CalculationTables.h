@@ -12,6 +12,7 @@
 #include "velqor2/Tables.h"
 
 class InstrumentsTable;
+class OfferRow;
 class TablesManager;
 template <class ITable, class IRow, ZelTable N>
 class TGenericTables;
@@ -22,6 +23,8 @@ using TradesTable = TGenericTables<IZelTradesTable, IZelTradeTableRow, Trades>;
 using SummaryTable = TGenericTables<IZelSummaryTable, IZelSummaryTableRow, Summary>;
 
 namespace velqor2 {
+
+class TickTotals;
 
 namespace calc {
 
@@ -60,7 +63,11 @@ struct CalculationTables {
     CalculationTables& operator=(const CalculationTables&) = delete;
 
     // Whether table is one of this set's tables.
-    bool has(const void* table) const noexcept;
+    bool has(const void* table) const noexcept {
+        return table != nullptr &&
+               (table == offers.get() || table == accounts.get() || table == orders.get() ||
+                table == trades.get() || table == summary.get());
+    }
 
     RefPtr<OffersTable> offers;
     RefPtr<AccountsTable> accounts;
@@ -89,6 +96,10 @@ struct CalculationContext {
     mutable rl::lent_hint offerHint;
     mutable rl::lent_hint accountHint;
     mutable rl::lent_hint summaryHint;
+    // While an offer's change recalculates the rows of its instrument: that offer row (the one
+    // the offers table holds) and the gathering of the trades' account and summary changes.
+    mutable const OfferRow* tickOffer = nullptr;
+    mutable TickTotals* tick = nullptr;
 };
 
 // The tables a calculation of one table works on, for as long as this object lives.
@@ -106,12 +117,22 @@ struct CalculationContext {
 // and ends before the one it nests in (it is a scoped object).
 class ActiveTables {
 public:
-    explicit ActiveTables(OffersTable* self);
-    explicit ActiveTables(AccountsTable* self);
-    explicit ActiveTables(OrdersTable* self);
-    explicit ActiveTables(TradesTable* self);
-    explicit ActiveTables(SummaryTable* self);
-    ~ActiveTables();
+    // A calculation nested in a chain finds the chain's context here, at the cost of a look at
+    // the thread's context; only the first of a chain goes further (enter).
+    template <class Table>
+    explicit ActiveTables(Table* self) {
+        const CalculationContext* context = tInUse;
+        if (context != nullptr && context->tables.has(self)) {
+            m_context = context;
+        } else {
+            enter(self);
+        }
+    }
+    ~ActiveTables() {
+        if (m_installed) {
+            tInUse = m_previous;
+        }
+    }
     ActiveTables(const ActiveTables&) = delete;
     ActiveTables& operator=(const ActiveTables&) = delete;
 
@@ -144,8 +165,16 @@ public:
     static Installed* installedFor(const void* table) noexcept;
 
 private:
+    void enter(OffersTable* self);
+    void enter(AccountsTable* self);
+    void enter(OrdersTable* self);
+    void enter(TradesTable* self);
+    void enter(SummaryTable* self);
     template <class Table>
-    void enter(Table* self);
+    void enterAny(Table* self);
+
+    // The context of the chain of calculations in progress on this thread.
+    static inline thread_local const CalculationContext* tInUse = nullptr;
 
     const CalculationContext* m_context = nullptr;
     const CalculationContext* m_previous = nullptr;

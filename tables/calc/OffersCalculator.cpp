@@ -6,6 +6,7 @@
 #include "tables/TablesManager.h"
 #include "tables/calc/CalcRules.h"
 #include "tables/calc/TableAccess.h"
+#include "tables/calc/TickTotals.h"
 
 namespace velqor2 {
 
@@ -107,8 +108,7 @@ void OffersCalculator::CalculateOffersFields(OfferRow* offer) {
         return;
     }
     Offer& record = *offer->record();
-    InstrumentsTable::InstrumentData* entry =
-        tables->instruments->entryOfSymbol(record.Instrument.c_str());
+    InstrumentsTable::InstrumentData* entry = entryOfSymbol(*tables->instruments, record.Instrument);
     const InstrumentsTable::InstrumentPtr instrument = entry ? entry->instrument() : nullptr;
     if (!instrument) {
         return;
@@ -124,7 +124,37 @@ void OffersCalculator::CalculateOffersFields(OfferRow* offer) {
     }
     calc::write(record.PipCost, p, record.Changes, OfferColumn::PipCost);
     storeRelaxed(record.UnitsPerPipCost, units / p);
-    entry->fireChanged();
+    if (entry->dependents.size() != 0) {
+        // The instrument's rows are recalculated, from this offer when it is the table's own row;
+        // what its trades change in their accounts and summary rows is applied at the end.
+        const CalculationContext& context = tables.context();
+        const bool ownRow = calc::lendFrom(context.span, tables->offers, record.OfferID.c_str(),
+                                           context.offerHint) == offer;
+        TickTotals tick(context, ownRow ? offer : nullptr);
+        entry->dependents.recalculate();
+    }
+    entry->changed.fire();
+}
+
+InstrumentsTable::InstrumentData* OffersCalculator::entryOfSymbol(InstrumentsTable& instruments,
+                                                                  std::string_view symbol) {
+    if (m_symbolsOf != &instruments) {
+        m_symbols.clear();
+        m_symbolsOf = &instruments;
+    }
+    if (const auto found = m_symbols.find(symbol); found != m_symbols.end()) {
+        return found->second;
+    }
+    // The texts of a record are NUL-terminated: symbol.data() is a C string.
+    InstrumentsTable::InstrumentData* entry = instruments.entryOfSymbol(std::string(symbol).c_str());
+    if (entry != nullptr) {
+        try {
+            m_symbols.emplace(std::string(symbol), entry);
+        } catch (const std::bad_alloc&) {
+            // found again next time
+        }
+    }
+    return entry;
 }
 
 }  // namespace velqor2

@@ -178,8 +178,10 @@ void OrdersCalculator::CalculateOrdersFields(bool fire, OrderRow* order) {
     }
     // The offer row is lent for the recalculation, handlers included.
     const CalculationContext& context = tables.context();
-    OfferRow* offer =
-        calc::lendFrom(context.span, tables->offers, record.OfferID.c_str(), context.offerHint);
+    const OfferRow* offer =
+        context.tickOffer != nullptr && context.tickOffer->record()->OfferID == record.OfferID
+            ? context.tickOffer
+            : calc::lendFrom(context.span, tables->offers, record.OfferID.c_str(), context.offerHint);
     if (offer == nullptr) {
         return;
     }

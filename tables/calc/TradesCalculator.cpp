@@ -8,6 +8,7 @@
 #include "tables/calc/CalcRules.h"
 #include "tables/calc/RowTriggers.h"
 #include "tables/calc/TableAccess.h"
+#include "tables/calc/TickTotals.h"
 
 namespace velqor2 {
 
@@ -203,8 +204,11 @@ void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* t
         }
         return;
     }
-    OfferRow* offer =
-        calc::lendFrom(span, tables->offers, record.OfferID.c_str(), context.offerHint);
+    const bool ofTickOffer =
+        context.tickOffer != nullptr && context.tickOffer->record()->OfferID == record.OfferID;
+    const OfferRow* offer = ofTickOffer ? context.tickOffer
+                                        : calc::lendFrom(span, tables->offers, record.OfferID.c_str(),
+                                                         context.offerHint);
     if (offer == nullptr) {
         return;
     }
@@ -223,9 +227,17 @@ void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* t
         storeRelaxed(record.GrossPLComputed, true);
     }
     const double newGross = profit.grossComputed ? profit.gross : oldGross;
-    fireAccount(context, record, oldGross, newGross);
-    if (SummariesRow* summary = calc::lendFrom(span, tables->summary, record.OfferID.c_str(),
-                                               context.summaryHint)) {
+    // In a tick, the account's and summary row's parts are gathered for its end where they can.
+    const unsigned taken = context.tick == nullptr
+                               ? TickTotals::TookNothing
+                               : context.tick->add(record, buy, ofTickOffer, oldGross, newGross, close);
+    if ((taken & TickTotals::TookAccount) == 0) {
+        fireAccount(context, record, oldGross, newGross);
+    }
+    if ((taken & TickTotals::TookSummary) != 0) {
+        // gathered
+    } else if (SummariesRow* summary = calc::lendFrom(span, tables->summary, record.OfferID.c_str(),
+                                                      context.summaryHint)) {
         Summaries& totals = *summary->record();
         // A buy trade closes at the bid, the sell side's close price; a sell trade at the ask.
         if (buy) {
