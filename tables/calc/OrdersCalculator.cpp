@@ -6,6 +6,7 @@
 #include "tables/calc/CalcRules.h"
 #include "tables/calc/RowTriggers.h"
 #include "tables/calc/TableAccess.h"
+#include "tables/calc/TickTotals.h"
 
 namespace velqor2 {
 
@@ -201,7 +202,13 @@ void OrdersCalculator::CalculateOrdersFields(bool fire, OrderRow* order) {
                 linkTrade(context, record, moved);
             }
             if (fire) {
-                m_events.changed.fire(record.OrderID.c_str(), order);
+                m_events.changed.fireAfter(
+                    [&context] {
+                        if (context.tick != nullptr) {
+                            context.tick->settle();
+                        }
+                    },
+                    record.OrderID.c_str(), order);
             }
         }
     }

@@ -16,7 +16,8 @@ namespace velqor2 {
 // A tick gathers only while nobody can see the rows between two trades: no listener of the
 // trades, orders, accounts or summary changed events (the chain would call them between the
 // trades), and no kit handler on the calculate event of the account or summary row (checked per
-// row; such a row is updated per trade as usual). What the application sees afterwards is what one
+// row; such a row is updated per trade as usual). A trades or orders listener connected from
+// another thread while the tick runs settles it (settle) before it is first called. What the application sees afterwards is what one
 // update per trade leaves: the same values (the deltas are summed in another order, so a sum may
 // differ in its last bits) and the same change flags (those of the last trade's update).
 //
@@ -66,6 +67,15 @@ public:
         }
         return taken;
     }
+    // A listener is about to hear of a row of the tick (it was connected while the tick ran):
+    // what was gathered is applied now, and the rest of the tick updates its rows per trade.
+    void settle() {
+        if (m_gathering) {
+            m_gathering = false;
+            apply();
+        }
+    }
+
     // Applies what was gathered, once; the changed events of the accounts and summary rows fire
     // (once each).
     void apply();

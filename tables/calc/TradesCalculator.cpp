@@ -249,7 +249,13 @@ void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* t
                     read(record.RolloverInterest));
     }
     if (fire) {
-        m_events.changed.fire(record.TradeID.c_str(), trade);
+        m_events.changed.fireAfter(
+            [&context] {
+                if (context.tick != nullptr) {
+                    context.tick->settle();
+                }
+            },
+            record.TradeID.c_str(), trade);
     }
 }
 

@@ -162,6 +162,35 @@ TEST_F(Wiring, AnOrderWithoutAnInstrumentIsAddedChangedAndDeletedUnconnected) {
                                              "orders deleted O1"}));
 }
 
+TEST_F(Wiring, RowsHeldAfterTheTablesAreLetGoAreNoLongerWired) {
+    auto trade = t.trade("T1", "1", "B", 10000, 1.0990);
+    auto order = t.order(Spec{.id = "O1", .type = "S", .rate = 1.09, .tradeID = "T1"});
+    auto account = t.find(t.accounts, "A1");
+    const double gross = trade->record()->GrossPL;
+    auto oldTrades = t.trades;
+    auto oldAccounts = t.accounts;
+    t.manager->setTableManagerMode(NoTables);
+    EXPECT_FALSE(trade->instrumentLink().linked());
+    EXPECT_FALSE(order->instrumentLink().linked());
+    EXPECT_FALSE(bound(oldTrades, trade));
+    EXPECT_FALSE(bound(oldAccounts, account));
+    EXPECT_EQ(instrumentConnections(), 0u);
+    // The next tables' prices reach only their own rows.
+    t.manager->setTableManagerMode(TablesOnly);
+    auto offers = RefPtr<OffersTable>::adopt(t.manager->getOffers());
+    auto* record = new Offer();
+    record->OfferID = "1";
+    record->Instrument = "EUR/USD";
+    record->ContractCurrency = "USD";
+    record->Bid = 1.2;
+    record->Ask = 1.2002;
+    record->PointSize = 0.0001;
+    record->ContractMultiplier = 1;
+    offers->rows().insert_or_update("1", new OfferRow(record, false));
+    EXPECT_EQ(trade->record()->GrossPL, gross);
+    EXPECT_EQ(trade->record()->Close, 1.1);
+}
+
 TEST_F(Wiring, AReplacedClosedTradeIsAnnouncedOnlyWhenItDiffers) {
     t.listen(log);
     auto put = [&](double closeRate) {
