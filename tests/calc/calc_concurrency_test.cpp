@@ -124,8 +124,10 @@ TEST(CalculatedFieldsConcurrency, AListenerComingAndGoingWhilePricesMove) {
     };
     auto listener = RefPtr<Listener>::adopt(new Listener(t));
     std::atomic<bool> done{false};
+    std::atomic<int> rounds{0};
     std::thread subscriber([&] {
         while (!done.load(std::memory_order_acquire)) {
+            rounds.fetch_add(1);
             t.trades->subscribeUpdate(Update, listener.get());
             t.accounts->subscribeUpdate(Update, listener.get());
             std::this_thread::yield();
@@ -134,7 +136,12 @@ TEST(CalculatedFieldsConcurrency, AListenerComingAndGoingWhilePricesMove) {
             std::this_thread::yield();
         }
     });
-    for (int i = 0; i < kTicks; ++i) {
+    while (rounds.load() == 0) {
+        std::this_thread::yield();
+    }
+    // Prices move until the listener has been heard a while (however the threads are scheduled),
+    // at least kTicks times.
+    for (int i = 0; i < kTicks || (listener->calls.load() < 100 && i < 100 * kTicks); ++i) {
         const double bid = 1.1 + 0.0001 * (i % 50);
         const TablesManager::WriteSection section(*t.manager);
         t.tick("1", bid, bid + 0.0002);
