@@ -35,19 +35,28 @@ TradeRow* tradeRow(const Trade& like, int id) {
     return new TradeRow(record, false);
 }
 
-// A copy of trades' stored row id with its amount changed, calculated columns cleared as the
-// server sends them.
-TradeRow* changedRow(TradesTable& trades, const std::string& id, int amount) {
-    TradeRow* stored = nullptr;
-    if (!trades.rows().find(id.c_str(), stored)) {
-        return nullptr;
+// The row a server update of trade id brings: the trade as the refresh text has it (the
+// calculated columns 0, as the server sends them) with another amount.
+TradeRow* changedRow(const std::string& id, int amount) {
+    Trade like;
+    {
+        // Trade i's columns as desk_bench::tradesText writes them.
+        const int i = std::stoi(id.substr(1));
+        like.TradeID = id;
+        like.AccountID = desk_bench::accountID(i);
+        like.AccountName = "D" + desk_bench::accountID(i);
+        like.OfferID = desk_bench::offerID(i);
+        like.RolloverInterest = -0.25;
+        like.OpenRate = std::stod("1.0" + std::to_string(1000 + i % 997));
+        like.BuySell = i % 2 ? "B" : "S";
+        like.UsedMargin = 50 + i % 300;
+        like.AccountKind = "32";
+        like.OpenOrderID = desk_bench::numbered('O', i);
+        like.OpenOrderReqID = desk_bench::numbered('R', i);
+        like.ValueDate = "20240117";
     }
-    auto* record = new Trade(stored->record());
-    stored->release();
-    record->Amount = amount;
-    record->PL = record->GrossPL = record->Close = record->Stop = record->Limit = 0;
-    record->GrossPLComputed = false;
-    return new TradeRow(record, false);
+    like.Amount = amount;
+    return new TradeRow(new Trade(&like), false);
 }
 
 // One write of the tables: a write section of the live desk's manager, nothing for detached ones.
@@ -99,7 +108,7 @@ void TradeChange(benchmark::State& state) {
     int k = 0;
     for (auto _ : state) {
         const int id = (k * 7919) % n;  // spread over the table
-        TradeRow* row = changedRow(*desk->trades, desk_bench::numbered('T', id), 1000 * (1 + k % 7));
+        TradeRow* row = changedRow(desk_bench::numbered('T', id), 1000 * (1 + k % 7));
         ++k;
         Write write(*desk);
         if (row && !desk->trades->update(row)) {

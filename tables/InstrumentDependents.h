@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
 
 namespace velqor2 {
 
@@ -30,15 +33,18 @@ public:
 private:
     friend class InstrumentDependents;
 
-    InstrumentLink* m_prev = nullptr;
-    InstrumentLink* m_next = nullptr;
     InstrumentDependents* m_list = nullptr;
+    uint32_t m_slot = 0;  // its place in the list's rows
     const Recalculate m_recalculate;
 };
 
 // The rows one instrument recalculates when it changes, in the order they were linked (orders
 // and trades mixed, as they came). This replaces one signal/slot connection per row: a row costs
-// its embedded link, and a price tick walks a list instead of taking a snapshot per event.
+// its embedded link and one slot here, and a price tick walks an array instead of taking a
+// snapshot per event.
+//
+// A row that leaves leaves a hole, filled when no walk is in progress (the rows after it move up,
+// in order): leaving touches nothing but the row and its slot, however many rows the list holds.
 //
 // A walk recalculates the rows linked when it starts, in order: a row unlinked during the walk,
 // before its turn, is skipped; a row linked during the walk waits for the next one. Walks may
@@ -52,8 +58,8 @@ public:
     InstrumentDependents(const InstrumentDependents&) = delete;
     InstrumentDependents& operator=(const InstrumentDependents&) = delete;
 
-    // Links link at the end (out of any list it is in first).
-    void link(InstrumentLink& link) noexcept;
+    // Links link at the end (out of any list it is in first). std::bad_alloc leaves it unlinked.
+    void link(InstrumentLink& link);
     void unlink(InstrumentLink& link) noexcept;
     // Unlinks every row.
     void clear() noexcept;
@@ -64,17 +70,12 @@ public:
     void recalculate();
 
 private:
-    // A walk in progress: the next row to visit and the last one it visits.
-    struct Walk {
-        InstrumentLink* next;
-        InstrumentLink* last;
-        Walk* outer;
-    };
+    // Moves the rows up over the holes, keeping their order; only while no walk is in progress.
+    void close() noexcept;
 
-    InstrumentLink* m_head = nullptr;
-    InstrumentLink* m_tail = nullptr;
-    std::size_t m_count = 0;
-    Walk* m_walks = nullptr;
+    std::vector<InstrumentLink*> m_rows;  // in link order; null: a row that left
+    std::size_t m_count = 0;              // rows linked
+    unsigned m_walks = 0;                 // walks in progress
 };
 
 inline void InstrumentLink::unlink() noexcept {
@@ -83,13 +84,14 @@ inline void InstrumentLink::unlink() noexcept {
     }
 }
 
-inline void InstrumentDependents::link(InstrumentLink& link) noexcept {
+inline void InstrumentDependents::link(InstrumentLink& link) {
     link.unlink();
+    if (m_rows.size() >= UINT32_MAX) {
+        throw std::bad_alloc();
+    }
+    m_rows.push_back(&link);
     link.m_list = this;
-    link.m_prev = m_tail;
-    link.m_next = nullptr;
-    (m_tail ? m_tail->m_next : m_head) = &link;
-    m_tail = &link;
+    link.m_slot = static_cast<uint32_t>(m_rows.size() - 1);
     ++m_count;
 }
 
@@ -97,41 +99,56 @@ inline void InstrumentDependents::unlink(InstrumentLink& link) noexcept {
     if (link.m_list != this) {
         return;
     }
-    for (Walk* walk = m_walks; walk != nullptr; walk = walk->outer) {
-        if (walk->next == &link) {
-            walk->next = walk->last == &link ? nullptr : link.m_next;
-        } else if (walk->last == &link) {
-            walk->last = link.m_prev;
-        }
-    }
-    (link.m_prev ? link.m_prev->m_next : m_head) = link.m_next;
-    (link.m_next ? link.m_next->m_prev : m_tail) = link.m_prev;
-    link.m_prev = link.m_next = nullptr;
+    m_rows[link.m_slot] = nullptr;
     link.m_list = nullptr;
     --m_count;
+    // Holes are filled once they outnumber the rows (or at the end of a walk), so that leaving
+    // costs a constant on average.
+    if (m_walks == 0 && m_rows.size() - m_count > m_count + 16) {
+        close();
+    }
 }
 
 inline void InstrumentDependents::clear() noexcept {
-    while (m_head != nullptr) {
-        unlink(*m_head);
+    for (InstrumentLink* row : m_rows) {
+        if (row != nullptr) {
+            row->m_list = nullptr;
+        }
     }
+    m_rows.clear();
+    m_count = 0;
+}
+
+inline void InstrumentDependents::close() noexcept {
+    std::size_t kept = 0;
+    for (InstrumentLink* row : m_rows) {
+        if (row != nullptr) {
+            row->m_slot = static_cast<uint32_t>(kept);
+            m_rows[kept++] = row;
+        }
+    }
+    m_rows.resize(kept);
 }
 
 inline void InstrumentDependents::recalculate() {
-    if (m_head == nullptr) {
+    const std::size_t end = m_rows.size();
+    if (end == 0) {
         return;
     }
-    Walk walk{m_head, m_tail, m_walks};
-    m_walks = &walk;
+    ++m_walks;
     struct End {
         InstrumentDependents& list;
-        Walk& walk;
-        ~End() { list.m_walks = walk.outer; }
-    } end{*this, walk};
-    while (walk.next != nullptr) {
-        InstrumentLink* row = walk.next;
-        walk.next = row == walk.last ? nullptr : row->m_next;
-        row->m_recalculate(*row);
+        ~End() {
+            if (--list.m_walks == 0 && list.m_count != list.m_rows.size()) {
+                list.close();
+            }
+        }
+    } ended{*this};
+    // By index: a row linked meanwhile may move the array.
+    for (std::size_t i = 0; i < end; ++i) {
+        if (InstrumentLink* row = m_rows[i]) {
+            row->m_recalculate(*row);
+        }
     }
 }
 

@@ -36,11 +36,10 @@ public:
     velqor2::InstrumentLink& instrumentLink() noexcept { return *this; }
 
     // The row's place among the open trades of its offer, kept by the trades calculation
-    // (TradesCalculator) while the row is in a live table: the group and the neighbours in it.
+    // (TradesCalculator) while the row is in a live table: the group and its slot there.
     struct OfferLink {
         velqor2::OfferTrades* group = nullptr;
-        TradeRow* prev = nullptr;
-        TradeRow* next = nullptr;
+        uint32_t slot = 0;
     };
     OfferLink& offerLink() noexcept { return m_offer; }
 

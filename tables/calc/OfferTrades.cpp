@@ -1,5 +1,7 @@
 #include "tables/calc/OfferTrades.h"
 
+#include <new>
+
 #include "tables/calc/CalcRules.h"
 
 namespace velqor2 {
@@ -51,12 +53,13 @@ void TradesByOffer::enter(TradeRow* row) {
     }
     OfferTrades& group = found->second;
     SideTotals* totals = group.side(calc::firstChar(trade.BuySell), true);
+    if (group.rows.size() >= UINT32_MAX) {
+        throw std::bad_alloc();
+    }
+    group.rows.push_back(row);
     totals->add(trade);
     link.group = &group;
-    link.prev = group.tail;
-    link.next = nullptr;
-    (group.tail ? group.tail->offerLink().next : group.head) = row;
-    group.tail = row;
+    link.slot = static_cast<uint32_t>(group.rows.size() - 1);
     ++group.count;
 }
 
@@ -70,11 +73,23 @@ void TradesByOffer::leave(TradeRow* row) noexcept {
     if (SideTotals* totals = group->side(calc::firstChar(trade.BuySell), false)) {
         totals->remove(trade);
     }
-    (link.prev ? link.prev->offerLink().next : group->head) = link.next;
-    (link.next ? link.next->offerLink().prev : group->tail) = link.prev;
+    group->rows[link.slot] = nullptr;
     link = TradeRow::OfferLink{};
     if (--group->count == 0) {
         m_groups.erase(m_groups.find(std::string_view(group->offerID)));
+        return;
+    }
+    // The holes are filled once they outnumber the trades: a constant per trade on average.
+    std::vector<TradeRow*>& rows = group->rows;
+    if (rows.size() - group->count > group->count + 16) {
+        std::size_t kept = 0;
+        for (TradeRow* trade : rows) {
+            if (trade != nullptr) {
+                trade->offerLink().slot = static_cast<uint32_t>(kept);
+                rows[kept++] = trade;
+            }
+        }
+        rows.resize(kept);
     }
 }
 

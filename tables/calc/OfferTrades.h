@@ -61,7 +61,8 @@ private:
 
 // The open trades of one offer in a live trades table, in the order they came, with the totals
 // of each side. The trades table's calculation (TradesCalculator) keeps one per offer that has
-// trades; each trade row points at its group (TradeRow::OfferLink).
+// trades; each trade row knows its group and slot (TradeRow::OfferLink), so that a trade leaves
+// its group touching nothing but its slot (the holes are filled once they outnumber the trades).
 struct OfferTrades {
     explicit OfferTrades(std::string_view offer) : offerID(offer) {}
     OfferTrades(const OfferTrades&) = delete;
@@ -72,20 +73,28 @@ struct OfferTrades {
     SideTotals* side(char first, bool make);
     const SideTotals* side(char first) const noexcept;
 
-    // Calls visit(row) for each trade, in the order they came.
+    // Calls visit(row) for each trade, in the order they came. visit must not change the group.
     template <class Visit>
     void forEach(Visit&& visit) const {
-        for (TradeRow* row = head; row != nullptr;) {
-            TradeRow* next = row->offerLink().next;
-            visit(row);
-            row = next;
+        for (TradeRow* row : rows) {
+            if (row != nullptr) {
+                visit(row);
+            }
         }
+    }
+    // The first trade that came (and is still there); null when none.
+    TradeRow* first() const noexcept {
+        for (TradeRow* row : rows) {
+            if (row != nullptr) {
+                return row;
+            }
+        }
+        return nullptr;
     }
 
     const std::string offerID;
-    TradeRow* head = nullptr;
-    TradeRow* tail = nullptr;
-    std::size_t count = 0;
+    std::vector<TradeRow*> rows;  // null: a trade that left
+    std::size_t count = 0;        // trades in the group
     std::vector<SideTotals> sides;
 };
 

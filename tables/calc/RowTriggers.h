@@ -7,6 +7,8 @@
 // row. A table ends them for each row that leaves it, and for all of its rows when it is let go
 // (unwire).
 
+#include <new>
+
 #include "tables/InstrumentsTable.h"
 #include "tables/calc/TableAccess.h"
 
@@ -23,7 +25,11 @@ void linkInstrument(Row* row, InstrumentsTable* instruments) {
         return;
     }
     if (InstrumentsTable::InstrumentData* entry = instruments->entryOf(row->record()->OfferID.c_str())) {
-        entry->dependents.link(row->instrumentLink());
+        try {
+            entry->dependents.link(row->instrumentLink());
+        } catch (const std::bad_alloc&) {
+            // Without memory the row stays unlinked: not kept current, still in its table.
+        }
     }
 }
 

@@ -377,7 +377,7 @@ void TradesCalculator::onInstrumentAdded(const char* offerID) {
         return;
     }
     // The first makes the summary row, from all of them.
-    CreateOrUpdateSummaryRowByTrade(group->head);
+    CreateOrUpdateSummaryRowByTrade(group->first());
     group->forEach([&](TradeRow* row) { calc::linkInstrument(row, tables->instruments.get()); });
 }
 
