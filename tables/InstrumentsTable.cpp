@@ -9,6 +9,7 @@ void InstrumentsTable::InstrumentData::replace(InstrumentPtr instrument) noexcep
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_instrument.swap(instrument);
+        m_units.store(unitsOf(*m_instrument), std::memory_order_release);
         // The set's market status follows the record (its codes stay as first read).
         if (m_permissions) {
             m_permissions->setTradingStatus(

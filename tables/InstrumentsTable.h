@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -39,9 +41,20 @@ public:
     class InstrumentData {
     public:
         explicit InstrumentData(InstrumentPtr instrument) noexcept
-            : m_instrument(std::move(instrument)) {}
+            : m_instrument(std::move(instrument)), m_units(unitsOf(*m_instrument)) {}
 
         InstrumentPtr instrument() const;
+        // The InstrumentType and BaseUnitSize of the current record, read together without a
+        // lock (what the calculations of every price tick need of it).
+        struct Units {
+            int32_t type;
+            int32_t baseUnitSize;
+        };
+        Units units() const noexcept {
+            const uint64_t both = m_units.load(std::memory_order_acquire);
+            return Units{static_cast<int32_t>(static_cast<uint32_t>(both)),
+                         static_cast<int32_t>(static_cast<uint32_t>(both >> 32))};
+        }
         // Takes instrument as the entry's record; a permission set built before takes its
         // market status.
         void replace(InstrumentPtr instrument) noexcept;
@@ -63,8 +76,14 @@ public:
         Cpp::Event<> changed;
 
     private:
+        static uint64_t unitsOf(const Instrument& instrument) noexcept {
+            return static_cast<uint32_t>(instrument.InstrumentType) |
+                   static_cast<uint64_t>(static_cast<uint32_t>(instrument.BaseUnitSize)) << 32;
+        }
+
         mutable std::mutex m_lock;  // guards m_instrument, and the publication of m_permissions
         InstrumentPtr m_instrument;
+        std::atomic<uint64_t> m_units;  // unitsOf the current record
         std::once_flag m_built;
         std::unique_ptr<PermissionSet> m_permissions;
     };

@@ -34,7 +34,17 @@ public:
     // UnitsPerPipCost) take no part.
     bool compareRows(OfferRow* other) noexcept;
 
+    // What the offers calculation found for the row's Instrument (the instruments-table entry
+    // of that symbol), kept with the row and handed on to the row that replaces it, so that a
+    // price tick does not look it up again. Opaque here; null until found.
+    const void* symbolEntry() const noexcept { return m_symbolEntry.load(std::memory_order_relaxed); }
+    void setSymbolEntry(const void* entry) noexcept {
+        m_symbolEntry.store(entry, std::memory_order_relaxed);
+    }
+
 private:
+    std::atomic<const void*> m_symbolEntry{nullptr};
+
     // Validity flag i is bit kValidShift + i of the row's class flags.
     static constexpr int kValidShift = 8;
     static_assert(kValidShift + OfferColumn::Count <= 32, "the validity flags fit the flags word");

@@ -41,7 +41,7 @@ void ConnectionList::unlinkLocked(ConnectionBase* c, ConnectionBase*& grave) noe
         event->m_count.fetch_sub(1, std::memory_order_relaxed);
         // Dropping the cached snapshot here frees at most the vector: each connection in it is
         // still owned by its list or waits on a grave, so no keeper is released under the lock.
-        event->m_cache.reset();
+        event->m_cache.store(nullptr, std::memory_order_release);
     }
     if (ConnectionList* scope = c->m_scope) {
         (c->m_scopePrev ? c->m_scopePrev->m_scopeNext : scope->m_scopeHead) = c->m_scopeNext;
@@ -76,7 +76,7 @@ void ConnectionList::disconnectAll() {
         while (m_scopeHead != nullptr) {
             unlinkLocked(m_scopeHead, grave);
         }
-        m_cache.reset();
+        m_cache.store(nullptr, std::memory_order_release);
     }
     releaseGrave(grave);
 }
@@ -99,7 +99,7 @@ void ConnectionList::attach(std::shared_ptr<ConnectionBase> connection, Connecti
     (m_tail ? m_tail->m_eventNext : m_head) = c;
     m_tail = c;
     m_count.fetch_add(1, std::memory_order_relaxed);
-    m_cache.reset();
+    m_cache.store(nullptr, std::memory_order_release);
     c->m_scope = &scope;
     c->m_scopePrev = scope.m_scopeTail;
     (scope.m_scopeTail ? scope.m_scopeTail->m_scopeNext : scope.m_scopeHead) = c;
@@ -125,24 +125,32 @@ bool ConnectionList::detachFirst(const DelegateKey& key, const ConnectionList* s
 }
 
 ConnectionList::Snapshot ConnectionList::snapshot() const {
-    // Nothing connected: firing costs no lock. A connection made concurrently with this check
-    // is not "present when firing starts" either way.
+    // Nothing connected: firing costs nothing more. A connection made concurrently with this
+    // check is not "present when firing starts" either way.
     if (m_count.load(std::memory_order_relaxed) == 0) {
         return {};
+    }
+    // The cached snapshot, without the kit's lock: it holds the connections present when it was
+    // taken, and every change of the list drops it (under the lock) before the change returns.
+    // A connection that ended since is skipped by the firing (it reads as not connected).
+    if (Snapshot cached = m_cache.load(std::memory_order_acquire)) {
+        return cached;
     }
     std::lock_guard<KitLock> guard(kitLock());
     if (m_head == nullptr) {
         return {};
     }
-    if (!m_cache) {
+    Snapshot cached = m_cache.load(std::memory_order_relaxed);
+    if (!cached) {
         auto connections = std::make_shared<std::vector<std::shared_ptr<ConnectionBase>>>();
         connections->reserve(m_count.load(std::memory_order_relaxed));
         for (ConnectionBase* c = m_head; c != nullptr; c = c->m_eventNext) {
             connections->push_back(c->m_self);
         }
-        m_cache = std::move(connections);
+        cached = std::move(connections);
+        m_cache.store(cached, std::memory_order_release);
     }
-    return m_cache;
+    return cached;
 }
 
 }  // namespace Cpp::Private::Events

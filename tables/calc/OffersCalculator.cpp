@@ -40,8 +40,8 @@ bool pairSymbol(std::string_view first, std::string_view second, char (&symbol)[
 
 // The pip cost of offer in the account currency into p; false when it cannot be found, so that
 // nothing is written.
-bool pipCostOf(const CalculationContext& context, const Offer& offer,
-               const InstrumentsTable::InstrumentPtr& instrument, double units, double& p) {
+bool pipCostOf(const CalculationContext& context, const Offer& offer, int instrumentType,
+               double units, double& p) {
     const CalculationTables& tables = context.tables;
     p = units * read(offer.PointSize);
     const std::string_view symbol = offer.Instrument;
@@ -54,7 +54,7 @@ bool pipCostOf(const CalculationContext& context, const Offer& offer,
     if (sameCurrency(account, quote)) {
         return true;
     }
-    if (instrument->InstrumentType == 1 && sameCurrency(account, base)) {
+    if (instrumentType == 1 && sameCurrency(account, base)) {
         const double mid = calc::usableMid(read(offer.Bid), read(offer.Ask));
         if (std::isnan(mid)) {
             return false;
@@ -94,6 +94,10 @@ void OffersCalculator::onChanged(const char* id, OfferRow* newRow, OfferRow* old
         storeRelaxed(fresh.PipCost, read(before.PipCost));
         storeRelaxed(fresh.UnitsPerPipCost, read(before.UnitsPerPipCost));
     }
+    // The same symbol names the same instrument entry for good.
+    if (fresh.Instrument == before.Instrument) {
+        newRow->setSymbolEntry(oldRow->symbolEntry());
+    }
     CalculateOffersFields(newRow);
     if (newRow->compareRows(oldRow)) {
         m_events.changed.fire(id, newRow);
@@ -108,18 +112,22 @@ void OffersCalculator::CalculateOffersFields(OfferRow* offer) {
         return;
     }
     Offer& record = *offer->record();
-    InstrumentsTable::InstrumentData* entry = entryOfSymbol(*tables->instruments, record.Instrument);
-    const InstrumentsTable::InstrumentPtr instrument = entry ? entry->instrument() : nullptr;
-    if (!instrument) {
-        return;
+    auto* entry = static_cast<InstrumentsTable::InstrumentData*>(const_cast<void*>(offer->symbolEntry()));
+    if (entry == nullptr) {
+        entry = entryOfSymbol(*tables->instruments, record.Instrument);
+        if (entry == nullptr) {
+            return;
+        }
+        offer->setSymbolEntry(entry);
     }
+    const InstrumentsTable::InstrumentData::Units instrument = entry->units();
     // The trade unit: the system's base unit size for instruments of type 1, the instrument's
     // own otherwise. The product is taken in 64 bits: large units times a multiplier do not fit
     // an int.
-    const long long unit = instrument->InstrumentType == 1 ? tables->baseUnit : instrument->BaseUnitSize;
+    const long long unit = instrument.type == 1 ? tables->baseUnit : instrument.baseUnitSize;
     const double units = static_cast<double>(unit * static_cast<long long>(read(record.ContractMultiplier)));
     double p = 0;
-    if (!pipCostOf(tables.context(), record, instrument, units, p) || p == 0 || !std::isfinite(p)) {
+    if (!pipCostOf(tables.context(), record, instrument.type, units, p) || p == 0 || !std::isfinite(p)) {
         return;
     }
     calc::write(record.PipCost, p, record.Changes, OfferColumn::PipCost);

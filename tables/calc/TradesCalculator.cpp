@@ -23,9 +23,7 @@ namespace {
 
 // Amounts of the summary are in thousands for instruments of type 1, in units otherwise; each
 // trade's quotient is truncated toward zero.
-int amountDivisor(const Instrument& instrument) noexcept {
-    return instrument.InstrumentType == 1 ? 1000 : 1;
-}
+int amountDivisor(int instrumentType) noexcept { return instrumentType == 1 ? 1000 : 1; }
 
 void fireAccount(const CalculationContext& context, const Trade& trade, double oldGross,
                  double newGross) {
@@ -277,7 +275,7 @@ void TradesCalculator::CreateOrUpdateSummaryRowByTrade(TradeRow* trade) {
     // the offer's instrument was known. Their profit was worked out before the row existed, so
     // the row's running sums start from it; each trade's next calculation then takes its part
     // out again, as it does for every trade counted in the row.
-    const int divisor = amountDivisor(*instrument);
+    const int divisor = amountDivisor(instrument->InstrumentType);
     const char sellSide = isBuy(record.BuySell) ? 'S' : firstChar(record.BuySell);
     const OfferTrades* group = m_byOffer.find(record.OfferID);
     const SideTotals* buys = group ? group->side('B') : nullptr;
@@ -336,13 +334,13 @@ void TradesCalculator::UpdateSummaryAveragesFieldsByTrade(SummariesRow* summary,
         return;
     }
     const Trade& record = *trade->record();
-    const auto instrument = tables->instruments->find(record.OfferID.c_str());
-    if (!instrument) {
+    const InstrumentsTable::InstrumentData* instrument = tables->instruments->entryOf(record.OfferID.c_str());
+    if (instrument == nullptr) {
         return;
     }
     const OfferTrades* group = m_byOffer.find(record.OfferID);
     const SideTotals* side = group ? group->side(firstChar(record.BuySell)) : nullptr;
-    writeSide(*summary->record(), isBuy(record.BuySell), side, amountDivisor(*instrument));
+    writeSide(*summary->record(), isBuy(record.BuySell), side, amountDivisor(instrument->units().type));
 }
 
 void TradesCalculator::RemoveOrUpdateSummaryRowByTrade(TradeRow* trade) {
