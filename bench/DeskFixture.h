@@ -174,6 +174,22 @@ inline void readOffers(OffersTable* table, InstrumentsTable* instruments, const 
     read(table, text, [&](OffersTable* t) { return OffersParser(nullptr, &rows, t, TablesOnly); });
 }
 
+// What a login reads before the refreshes: the instruments, the accounts and (unless withOffers
+// is false) the offers.
+inline void fillReference(InstrumentsTable& instruments, AccountsTable& accounts, OffersTable& offers,
+                          bool withOffers) {
+    for (int i = 0; i < kInstruments; ++i) {
+        instruments.add(instrument(i));
+    }
+    for (int i = 0; i < kAccounts; ++i) {
+        Account* record = account(i);
+        accounts.rows().insert_or_update(record->AccountID.c_str(), new AccountRow(record, false));
+    }
+    if (withOffers) {
+        readOffers(&offers, &instruments, offersText());
+    }
+}
+
 // The live desk: a manager in mode 1 (no session: the benchmark is the only writer) with the
 // system properties, instruments, accounts and (unless withOffers is false) offers of a login.
 struct LiveDesk {
@@ -188,16 +204,7 @@ struct LiveDesk {
         trades = RefPtr<TradesTable>::adopt(manager->getTrades());
         summary = RefPtr<SummaryTable>::adopt(manager->getSummary());
         const TablesManager::WriteSection section(*manager);
-        for (int i = 0; i < kInstruments; ++i) {
-            instruments->add(instrument(i));
-        }
-        for (int i = 0; i < kAccounts; ++i) {
-            Account* record = account(i);
-            accounts->rows().insert_or_update(record->AccountID.c_str(), new AccountRow(record, false));
-        }
-        if (withOffers) {
-            readOffers(offers.get(), instruments.get(), offersText());
-        }
+        fillReference(*instruments, *accounts, *offers, withOffers);
     }
     ~LiveDesk() {
         offers.reset();
@@ -237,16 +244,7 @@ struct DetachedDesk {
           accounts(RefPtr<AccountsTable>::adopt(new AccountsTable(nullptr))),
           orders(RefPtr<OrdersTable>::adopt(new OrdersTable(nullptr))),
           trades(RefPtr<TradesTable>::adopt(new TradesTable(nullptr))) {
-        for (int i = 0; i < kInstruments; ++i) {
-            instruments->add(instrument(i));
-        }
-        for (int i = 0; i < kAccounts; ++i) {
-            Account* record = account(i);
-            accounts->rows().insert_or_update(record->AccountID.c_str(), new AccountRow(record, false));
-        }
-        if (withOffers) {
-            readOffers(offers.get(), instruments.get(), offersText());
-        }
+        fillReference(*instruments, *accounts, *offers, withOffers);
     }
 
     void readTrades(const std::string& text) { desk_bench::readTrades(trades.get(), text); }

@@ -17,17 +17,37 @@ namespace {
 
 using calc_test::LiveTables;
 
+// Account A1, the EUR/USD market and count trades T0 .. T<count - 1> on it (buys the odd ones).
+void openTrades(LiveTables& t, int count) {
+    t.account("A1", 100000);
+    t.eurUsdMarket();
+    for (int i = 0; i < count; ++i) {
+        t.trade("T" + std::to_string(i), "1", i % 2 ? "B" : "S", 1000 * (1 + i % 5),
+                i % 2 ? 1.0 : 1.2);
+    }
+}
+
+// The account and summary sums hold those of trades T0 .. T<count - 1> (buys the odd ones) on
+// offer "1" of account A1.
+void expectSumsOfTrades(LiveTables& t, int count) {
+    double total = 0, buys = 0, sells = 0;
+    for (int i = 0; i < count; ++i) {
+        const double gross = t.find(t.trades, ("T" + std::to_string(i)).c_str())->record()->GrossPL;
+        total += gross;
+        (i % 2 ? buys : sells) += gross;
+    }
+    const Summaries& s = *t.find(t.summary, "1")->record();
+    EXPECT_NEAR(t.find(t.accounts, "A1")->record()->GrossPL, total, 1e-6);
+    EXPECT_NEAR(s.BuyNetPL, buys, 1e-6);
+    EXPECT_NEAR(s.SellNetPL, sells, 1e-6);
+}
+
 TEST(CalculatedFieldsConcurrency, PricesUpdateWhileOtherThreadsReadTheRows) {
     constexpr int kTrades = 200;
     constexpr int kTicks = 1500;
     constexpr int kReaders = 3;
     LiveTables t;
-    t.account("A1", 100000);
-    t.eurUsdMarket();
-    for (int i = 0; i < kTrades; ++i) {
-        t.trade("T" + std::to_string(i), "1", i % 2 ? "B" : "S", 1000 * (1 + i % 5),
-                i % 2 ? 1.0 : 1.2);
-    }
+    openTrades(t, kTrades);
     std::atomic<bool> done{false};
     std::atomic<long> reads{0};
     std::vector<std::thread> readers;
@@ -74,16 +94,7 @@ TEST(CalculatedFieldsConcurrency, PricesUpdateWhileOtherThreadsReadTheRows) {
         reader.join();
     }
     EXPECT_GT(reads.load(), 0);
-    double total = 0, buys = 0, sells = 0;
-    for (int i = 0; i < kTrades; ++i) {
-        const double gross = t.find(t.trades, ("T" + std::to_string(i)).c_str())->record()->GrossPL;
-        total += gross;
-        (i % 2 ? buys : sells) += gross;
-    }
-    const Summaries& s = *t.find(t.summary, "1")->record();
-    EXPECT_NEAR(t.find(t.accounts, "A1")->record()->GrossPL, total, 1e-6);
-    EXPECT_NEAR(s.BuyNetPL, buys, 1e-6);
-    EXPECT_NEAR(s.SellNetPL, sells, 1e-6);
+    expectSumsOfTrades(t, kTrades);
 }
 
 // A price tick gathers its trades' account and summary changes only while nobody listens to the
@@ -95,12 +106,7 @@ TEST(CalculatedFieldsConcurrency, AListenerComingAndGoingWhilePricesMove) {
     constexpr int kTrades = 60;
     constexpr int kTicks = 1500;
     LiveTables t;
-    t.account("A1", 100000);
-    t.eurUsdMarket();
-    for (int i = 0; i < kTrades; ++i) {
-        t.trade("T" + std::to_string(i), "1", i % 2 ? "B" : "S", 1000 * (1 + i % 5),
-                i % 2 ? 1.0 : 1.2);
-    }
+    openTrades(t, kTrades);
     // Checks from inside each changed event that the account holds the sum of the trades as they
     // stand: while someone listens it is told trade by trade.
     struct Listener final : TThreadSafeAddRefImpl<IZelTableListener> {
@@ -150,16 +156,7 @@ TEST(CalculatedFieldsConcurrency, AListenerComingAndGoingWhilePricesMove) {
     subscriber.join();
     EXPECT_GT(listener->calls.load(), 0);
     EXPECT_EQ(listener->mismatches.load(), 0);
-    double total = 0, buys = 0, sells = 0;
-    for (int i = 0; i < kTrades; ++i) {
-        const double gross = t.find(t.trades, ("T" + std::to_string(i)).c_str())->record()->GrossPL;
-        total += gross;
-        (i % 2 ? buys : sells) += gross;
-    }
-    const Summaries& s = *t.find(t.summary, "1")->record();
-    EXPECT_NEAR(t.find(t.accounts, "A1")->record()->GrossPL, total, 1e-6);
-    EXPECT_NEAR(s.BuyNetPL, buys, 1e-6);
-    EXPECT_NEAR(s.SellNetPL, sells, 1e-6);
+    expectSumsOfTrades(t, kTrades);
 }
 
 }  // namespace
