@@ -947,7 +947,7 @@ private:
         m_block.store(grown, std::memory_order_release);
         m_growing.store(0, std::memory_order_release);
         // The old block keeps its cells locked: a writer waiting on one moves to the new block.
-        epoch::retire(old->raw, &free_block);
+        epoch::retire_urgent(old->raw, &free_block);
         return true;
     }
 
