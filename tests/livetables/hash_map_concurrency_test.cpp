@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <latch>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,6 +210,165 @@ TEST(HashMapConcurrency, AReaderInsideItsGuardDelaysReclamationWithoutBlockingWr
     rl::epoch::collect_now();
     EXPECT_EQ(first->refs.load(), 1);
     first->release();
+}
+
+TEST(HashMapConcurrency, ReadersFindEveryKeyWhileCellsMoveIntoLargerBlocks) {
+    // Writers store new keys (the map grows from 1024 cells several times, its cells moving a
+    // batch at a time) and replace the stable keys; readers look the stable keys up all along
+    // and walk the map. A stable key is never missed, and every value belongs to its key.
+    constexpr int kStable = 2000;
+    constexpr int kGrowWriters = 4;
+    constexpr int kNewPerWriter = 12000;
+    std::vector<std::string> keys;
+    for (int n = 0; n < kStable + kGrowWriters * kNewPerWriter; ++n) {
+        keys.push_back(keyOf(n));
+    }
+    std::atomic<int> missed{0};
+    std::atomic<int> wrong{0};
+    std::atomic<int> writersDone{0};
+    {
+        Map map;
+        for (int n = 0; n < kStable; ++n) {
+            map.insert_or_update(keys[n].c_str(), new Tracked(n, 0));
+        }
+        const uint32_t cellsBefore = map.cell_count();
+        std::latch start(kGrowWriters + kReaders);
+        std::vector<std::thread> threads;
+        for (int w = 0; w < kGrowWriters; ++w) {
+            threads.emplace_back([&, w] {
+                start.arrive_and_wait();
+                const int first = kStable + w * kNewPerWriter;
+                for (int i = 0; i < kNewPerWriter; ++i) {
+                    map.insert_or_update(keys[first + i].c_str(), new Tracked(first + i, 0));
+                    if (i % 8 == 0) {
+                        const int n = (i * 31 + w) % kStable;
+                        map.insert_or_update(keys[n].c_str(), new Tracked(n, 1));
+                    }
+                }
+                writersDone.fetch_add(1);
+            });
+        }
+        for (int r = 0; r < kReaders; ++r) {
+            threads.emplace_back([&, r] {
+                std::mt19937 random(static_cast<unsigned>(100 + r));
+                start.arrive_and_wait();
+                for (int round = 0; writersDone.load() < kGrowWriters; ++round) {
+                    const int n = static_cast<int>(random() % kStable);
+                    Tracked* found = nullptr;
+                    if (!map.find(keys[n].c_str(), found)) {
+                        missed.fetch_add(1);
+                    } else {
+                        if (found->key != n) {
+                            wrong.fetch_add(1);
+                        }
+                        found->release();
+                    }
+                    if (round % 256 == 0) {
+                        rl::iterator_t it;
+                        const char* key = nullptr;
+                        for (int steps = 0; steps < 300 && map.get_next_row(key, found, it); ++steps) {
+                            if (found->key != keyNumber(key)) {
+                                wrong.fetch_add(1);
+                            }
+                            found->release();
+                        }
+                    }
+                }
+            });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+        EXPECT_EQ(missed.load(), 0);
+        EXPECT_EQ(wrong.load(), 0);
+        EXPECT_GE(map.cell_count(), cellsBefore * 16);  // grew at least twice while read
+        std::set<int> walked;
+        rl::iterator_t it;
+        const char* key = nullptr;
+        Tracked* found = nullptr;
+        while (map.get_next_row(key, found, it)) {
+            EXPECT_TRUE(walked.insert(found->key).second) << key;
+            found->release();
+        }
+        EXPECT_EQ(walked.size(), keys.size());
+        EXPECT_EQ(map.size(), keys.size());
+        rl::epoch::collect_now();
+        EXPECT_EQ(rl::epoch::pending_count(), 0u);
+        EXPECT_EQ(Tracked::live.load(), static_cast<int>(keys.size()));
+    }
+    EXPECT_EQ(Tracked::live.load(), 0);
+}
+
+TEST(HashMapConcurrency, RowsRetiredByThreadsThatExitAreReleased) {
+    // Short-lived threads replace rows (fewer than a batch each) and exit while a reader keeps
+    // entering and leaving guards: what they leave is reclaimed by later collections.
+    constexpr int kKeys = 64;
+    std::vector<std::string> keys;
+    for (int n = 0; n < kKeys; ++n) {
+        keys.push_back(keyOf(n));
+    }
+    {
+        Map map;
+        for (int n = 0; n < kKeys; ++n) {
+            map.insert_or_update(keys[n].c_str(), new Tracked(n, 0));
+        }
+        std::atomic<bool> stop{false};
+        std::thread reader([&] {
+            for (int i = 0; !stop.load(); ++i) {
+                Tracked* found = nullptr;
+                if (map.find(keys[i % kKeys].c_str(), found)) {
+                    EXPECT_EQ(found->key, i % kKeys);
+                    found->release();
+                }
+            }
+        });
+        for (int round = 0; round < 16; ++round) {
+            std::vector<std::thread> writers;
+            for (int t = 0; t < 8; ++t) {
+                writers.emplace_back([&, t, round] {
+                    for (int i = 0; i < 10; ++i) {
+                        const int n = (t * 13 + i * 7 + round) % kKeys;
+                        map.insert_or_update(keys[n].c_str(), new Tracked(n, round));
+                    }
+                });
+            }
+            for (std::thread& w : writers) {
+                w.join();
+            }
+        }
+        stop.store(true);
+        reader.join();
+        rl::epoch::collect_now();
+        EXPECT_EQ(rl::epoch::pending_count(), 0u);
+        EXPECT_EQ(Tracked::live.load(), kKeys);
+    }
+    EXPECT_EQ(Tracked::live.load(), 0);
+}
+
+TEST(HashMapConcurrency, AWriterThatIsNotAloneReleasesReplacedRowsInBatches) {
+    // With another thread registered (outside any guard), replaced rows wait for a batch: at
+    // most a batch of them is alive beyond the stored one, and collect_now releases the rest.
+    Map map;
+    std::promise<void> registered;
+    std::promise<void> leave;
+    std::thread other([&] {
+        Tracked* found = nullptr;
+        map.find("none", found);  // registers this thread, then stays outside every guard
+        registered.set_value();
+        leave.get_future().wait();
+    });
+    registered.get_future().wait();
+    int most = 0;
+    for (int round = 0; round < 5 * static_cast<int>(rl::epoch::kCollectBatch); ++round) {
+        map.insert_or_update("k", new Tracked(1, round));
+        most = std::max(most, Tracked::live.load());
+    }
+    EXPECT_GT(most, 1);  // not released one by one
+    EXPECT_LE(most, static_cast<int>(rl::epoch::kCollectBatch) + 1);
+    rl::epoch::collect_now();
+    EXPECT_EQ(Tracked::live.load(), 1);
+    leave.set_value();
+    other.join();
 }
 
 }  // namespace
