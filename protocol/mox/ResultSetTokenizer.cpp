@@ -5,9 +5,17 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 bool ITokenizerCallback::onLineBegin(int line, char*) { return onLineBegin(line); }
 
 bool ITokenizerCallback::onLineEnd(int line, char*) { return onLineEnd(line); }
+
+bool ITokenizerCallback::onNextSizedField(int line, int field, const char* text, std::size_t) {
+    return onNextField(line, field, text);
+}
 
 namespace {
 
@@ -80,6 +88,50 @@ CResultSetTokenizer::CResultSetTokenizer(const char* text) noexcept : m_text(tex
 
 CResultSetTokenizer::~CResultSetTokenizer() = default;
 
+namespace {
+
+// Bytes kept zero behind a line's copy, so that the field scan may read whole 16-byte groups.
+constexpr std::size_t kScanSlack = 16;
+
+// Hands the ';'-separated fields of one line's copy (length bytes, NUL-terminated, kScanSlack
+// zero bytes behind) to callback, each NUL-terminated in place; false when the callback stops.
+// The separators are found sixteen bytes at a time.
+bool splitFields(char* copy, std::size_t length, int line, ITokenizerCallback* callback) {
+    int field = -1;
+    std::size_t start = 0;
+    auto emit = [&](std::size_t stop) {
+        copy[stop] = '\0';
+        const bool go = callback->onNextSizedField(line, ++field, copy + start, stop - start);
+        start = stop + 1;
+        return go;
+    };
+#if defined(__SSE2__)
+    const __m128i separators = _mm_set1_epi8(';');
+    for (std::size_t group = 0; group < length; group += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy + group));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separators)));
+        if (length - group < 16) {
+            mask &= (1u << (length - group)) - 1u;
+        }
+        for (; mask != 0; mask &= mask - 1u) {
+            if (!emit(group + static_cast<std::size_t>(__builtin_ctz(mask)))) {
+                return false;
+            }
+        }
+    }
+#else
+    for (std::size_t i = 0; i < length; ++i) {
+        if (copy[i] == ';' && !emit(i)) {
+            return false;
+        }
+    }
+#endif
+    // Past a ';' that ends the line, start is the length: no empty field follows.
+    return start >= length || emit(length);
+}
+
+}  // namespace
+
 void CResultSetTokenizer::tokenize(ITokenizerCallback* callback) const {
     if (callback == nullptr || !callback->onTokenizeBegin()) {
         return;
@@ -92,26 +144,15 @@ void CResultSetTokenizer::tokenize(ITokenizerCallback* callback) const {
             ++line;
             const char* end = strchrnul(p, '\n');
             const std::size_t length = static_cast<std::size_t>(end - p);
-            char* copy = lease.buffer().reserve(length + 1);
+            char* copy = lease.buffer().reserve(length + 1 + kScanSlack);
             std::memcpy(copy, p, length);
             char* const lineEnd = copy + length;
-            *lineEnd = '\0';
+            std::memset(lineEnd, 0, 1 + kScanSlack);
             if (!callback->onLineBegin(line, copy)) {
                 return;
             }
-            int field = -1;
-            for (char* start = copy; start < lineEnd;) {
-                char* stop = static_cast<char*>(
-                    std::memchr(start, ';', static_cast<std::size_t>(lineEnd - start)));
-                if (stop == nullptr) {
-                    stop = lineEnd;
-                }
-                *stop = '\0';
-                if (!callback->onNextField(line, ++field, start)) {
-                    return;
-                }
-                // Past a ';' that ends the line, start reaches lineEnd: no empty field follows.
-                start = stop + 1;
+            if (!splitFields(copy, length, line, callback)) {
+                return;
             }
             if (!callback->onLineEnd(line, lineEnd)) {
                 return;

@@ -25,7 +25,9 @@
 // The tokenizer calls the two-argument forms of onLineBegin and onLineEnd, which by default
 // forward to the one-argument forms; implementers override the one-argument forms (and add
 // `using ITokenizerCallback::onLineBegin; using ITokenizerCallback::onLineEnd;` so that the
-// overloads stay visible).
+// overloads stay visible). For each field it calls onNextSizedField, which also gives the
+// field's length and by default forwards to onNextField: a callback that reads many fields can
+// take the length instead of measuring the text again.
 class ITokenizerCallback {
 public:
     virtual ~ITokenizerCallback() = default;
@@ -41,6 +43,8 @@ public:
     // walk's private copy of the line; valid only during the call.
     virtual bool onLineBegin(int line, char* position);
     virtual bool onLineEnd(int line, char* position);
+    // text as for onNextField; length is the number of its bytes before its NUL.
+    virtual bool onNextSizedField(int line, int field, const char* text, std::size_t length);
 };
 
 // Walks one result-set text once and reports its structure to a callback.

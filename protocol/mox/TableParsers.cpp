@@ -150,6 +150,25 @@ constexpr auto kMessageColumns = makeColumnMap<Message, 9>({
     asText<&Message::Subject>(8),
 });
 
+// The message text decoded: the plain text (empty when it cannot be decoded) and whether it was
+// an HTML fragment.
+void storeDecodedText(Message& message, const char* text, std::size_t) {
+    bool html = false;
+    const std::unique_ptr<char[]> decoded(BizUtils::decodeMessageText(text, html));
+    message.Text.assign(decoded ? decoded.get() : "");
+    message.HTMLFragmentFlag = html;
+}
+
+constexpr auto kDecodedMessageColumns = makeColumnMap<Message, 9>({
+    asText<&Message::MsgID>(0),
+    asDate<&Message::Time>(3),
+    asText<&Message::From>(4),
+    asText<&Message::Type>(5),
+    asText<&Message::Feature>(6),
+    ColumnEntry<Message>{MessagesParser::kTextColumn, &storeDecodedText, -1},
+    asText<&Message::Subject>(8),
+});
+
 }  // namespace
 
 OffersParser::OffersParser(Sink* reader, OfferRowFactory* factory, OffersTable* table,
@@ -202,24 +221,16 @@ MessagesParser::MessagesParser(Sink* reader, MessagesTable* table,
                                ZelTableManagerMode mode) noexcept
     : TTableParser(kMessageColumns, kTag, reader, table, mode) {}
 
+MessagesParser::MessagesParser(ColumnMapView<Message> columns, Sink* reader, MessagesTable* table,
+                               ZelTableManagerMode mode) noexcept
+    : TTableParser(columns, kTag, reader, table, mode) {}
+
 MessagesParser::~MessagesParser() = default;
 
 ColumnMapView<Message> MessagesParser::columns() noexcept { return kMessageColumns; }
 
 MessagesParserWithDecoding::MessagesParserWithDecoding(Sink* reader, MessagesTable* table,
                                                        ZelTableManagerMode mode) noexcept
-    : MessagesParser(reader, table, mode) {}
+    : MessagesParser(kDecodedMessageColumns, reader, table, mode) {}
 
 MessagesParserWithDecoding::~MessagesParserWithDecoding() = default;
-
-bool MessagesParserWithDecoding::onNextFieldInner(int line, int column, const char* text) {
-    Message* message = record();
-    if (column != kTextColumn || message == nullptr) {
-        return MessagesParser::onNextFieldInner(line, column, text);
-    }
-    bool html = false;
-    const std::unique_ptr<char[]> decoded(BizUtils::decodeMessageText(text, html));
-    message->Text.assign(decoded ? decoded.get() : "");
-    message->HTMLFragmentFlag = html;
-    return true;
-}
