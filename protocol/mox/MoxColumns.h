@@ -117,9 +117,16 @@ using FieldTypeOf = typename MemberOf<decltype(Member)>::Field;
 
 // The stores into the record field Member: the text copied, or converted by Convert. Records
 // being parsed are not shared yet, so their fields are written plainly.
+// A record's texts are still empty when their columns are stored (each line fills a new
+// record), and appending to an empty text is the plain copy that assigning does with more checks.
 template <auto Member>
 void storeText(RecordOf<Member>& record, const char* text, std::size_t length) {
-    (record.*Member).assign(text, length);
+    std::string& field = record.*Member;
+    if (field.empty()) {
+        field.append(text, length);
+    } else {
+        field.assign(text, length);
+    }
 }
 template <auto Member, auto Convert>
 void storeConverted(RecordOf<Member>& record, const char* text, std::size_t length) {

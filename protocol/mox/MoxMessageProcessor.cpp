@@ -127,6 +127,18 @@ bool MoxMessageProcessor::onNextSizedField(int line, int field, const char* text
     }, true);
 }
 
+// The line's fields at once: the same steps as field by field, the columns handed over together.
+bool MoxMessageProcessor::onLineFields(int line, const FieldText* fields, std::size_t count) {
+    if (line == kHeaderLine || count <= kFirstColumnField) {
+        return ITokenizerCallback::onLineFields(line, fields, count);
+    }
+    onNextSizedField(line, kTagField, fields[kTagField].text, fields[kTagField].length);
+    onNextSizedField(line, kTypeField, fields[kTypeField].text, fields[kTypeField].length);
+    return onCurrent([&](auto& parser) {
+        return parser.updateFields(line, fields + kFirstColumnField, count - kFirstColumnField);
+    }, true);
+}
+
 bool MoxMessageProcessor::onLineEnd(int line) {
     if (m_updateType == kNoType) {
         onCurrent([](auto& parser) {

@@ -56,6 +56,7 @@ public:
     bool onLineEnd(int line) override;
     bool onNextField(int line, int field, const char* text) override;
     bool onNextSizedField(int line, int field, const char* text, std::size_t length) override;
+    bool onLineFields(int line, const FieldText* fields, std::size_t count) override;
 
     // The update type a field text stands for: Insert, Update or Delete for a text starting with
     // I, U or D; -1 for anything else.

@@ -77,6 +77,19 @@ protected:
             storeColumn(m_columns, *m_record, column, text, length);
         }
     }
+    // The same for count fields at once, field i into column i.
+    void storeFields(const FieldText* fields, std::size_t count) {
+        Record* record = m_record.get();
+        if (record == nullptr) {
+            return;
+        }
+        const std::size_t mapped = count < m_columns.size() ? count : m_columns.size();
+        for (std::size_t i = 0; i < mapped; ++i) {
+            if (const StoreField<Record> store = m_columns[i].store) {
+                store(*record, fields[i].text, fields[i].length);
+            }
+        }
+    }
     std::unique_ptr<Record> takeRecord() noexcept { return std::move(m_record); }
     ColumnMapView<Record> columnMap() const noexcept { return m_columns; }
 

@@ -17,9 +17,18 @@ bool ITokenizerCallback::onNextSizedField(int line, int field, const char* text,
     return onNextField(line, field, text);
 }
 
+bool ITokenizerCallback::onLineFields(int line, const FieldText* fields, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!onNextSizedField(line, static_cast<int>(i), fields[i].text, fields[i].length)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 namespace {
 
-// One walk's copy of the line it is on.
+// One walk's copy of the line it is on, and the fields of that line.
 class LineBuffer {
 public:
     // Room for size bytes; the contents are not kept.
@@ -42,11 +51,34 @@ public:
             m_data.reset();
             m_capacity = 0;
         }
+        if (m_fieldCapacity * sizeof(FieldText) > retained) {
+            m_fields.reset();
+            m_fieldCapacity = 0;
+        }
+    }
+
+    // Room for count fields of the line, the first used ones kept.
+    FieldText* fieldRoom(std::size_t count, std::size_t used) {
+        if (count > m_fieldCapacity) {
+            std::size_t capacity = m_fieldCapacity < 64 ? 64 : m_fieldCapacity;
+            while (capacity < count) {
+                capacity *= 2;
+            }
+            std::unique_ptr<FieldText[]> grown(new FieldText[capacity]);
+            if (used > 0) {
+                std::memcpy(grown.get(), m_fields.get(), used * sizeof(FieldText));
+            }
+            m_fields = std::move(grown);
+            m_fieldCapacity = capacity;
+        }
+        return m_fields.get();
     }
 
 private:
     std::unique_ptr<char[]> m_data;
     std::size_t m_capacity = 0;
+    std::unique_ptr<FieldText[]> m_fields;  // of the line
+    std::size_t m_fieldCapacity = 0;
 };
 
 // The buffers of one thread, one per nesting level of walks.
@@ -93,41 +125,45 @@ namespace {
 // Bytes kept zero behind a line's copy, so that the field scan may read whole 16-byte groups.
 constexpr std::size_t kScanSlack = 16;
 
-// Hands the ';'-separated fields of one line's copy (length bytes, NUL-terminated, kScanSlack
-// zero bytes behind) to callback, each NUL-terminated in place; false when the callback stops.
+// The ';'-separated fields of one line's copy (length bytes, NUL-terminated, kScanSlack zero
+// bytes behind) into the buffer's fields, each NUL-terminated in place; gives their number.
 // The separators are found sixteen bytes at a time.
-bool splitFields(char* copy, std::size_t length, int line, ITokenizerCallback* callback) {
-    int field = -1;
+std::size_t splitFields(char* copy, std::size_t length, LineBuffer& buffer) {
+    FieldText* fields = buffer.fieldRoom(17, 0);
+    std::size_t count = 0;
     std::size_t start = 0;
     auto emit = [&](std::size_t stop) {
         copy[stop] = '\0';
-        const bool go = callback->onNextSizedField(line, ++field, copy + start, stop - start);
+        fields[count++] = FieldText{copy + start, stop - start};
         start = stop + 1;
-        return go;
     };
 #if defined(__SSE2__)
     const __m128i separators = _mm_set1_epi8(';');
     for (std::size_t group = 0; group < length; group += 16) {
+        fields = buffer.fieldRoom(count + 17, count);  // a group ends sixteen fields at most
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy + group));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separators)));
         if (length - group < 16) {
             mask &= (1u << (length - group)) - 1u;
         }
         for (; mask != 0; mask &= mask - 1u) {
-            if (!emit(group + static_cast<std::size_t>(__builtin_ctz(mask)))) {
-                return false;
-            }
+            emit(group + static_cast<std::size_t>(__builtin_ctz(mask)));
         }
     }
 #else
     for (std::size_t i = 0; i < length; ++i) {
-        if (copy[i] == ';' && !emit(i)) {
-            return false;
+        if (copy[i] == ';') {
+            fields = buffer.fieldRoom(count + 2, count);
+            emit(i);
         }
     }
 #endif
-    // Past a ';' that ends the line, start is the length: no empty field follows.
-    return start >= length || emit(length);
+    // Past a ';' that ends the line, start is the length: no empty field follows (the room
+    // asked for above covers this last one).
+    if (start < length) {
+        emit(length);
+    }
+    return count;
 }
 
 }  // namespace
@@ -151,7 +187,8 @@ void CResultSetTokenizer::tokenize(ITokenizerCallback* callback) const {
             if (!callback->onLineBegin(line, copy)) {
                 return;
             }
-            if (!splitFields(copy, length, line, callback)) {
+            const std::size_t count = splitFields(copy, length, lease.buffer());
+            if (count > 0 && !callback->onLineFields(line, lease.buffer().fieldRoom(count, count), count)) {
                 return;
             }
             if (!callback->onLineEnd(line, lineEnd)) {

@@ -66,6 +66,12 @@ public:
         this->storeField(column, text, std::char_traits<char>::length(text));
         return true;
     }
+    bool onLineFields(int line, const FieldText* fields, std::size_t count) final {
+        if (!this->isHeader(line)) {
+            this->storeFields(fields, count);
+        }
+        return true;
+    }
 
     // The text naming the table in update lines ("OFFER", "ACCT", ...).
     const char* tag() const noexcept { return m_tag; }

@@ -28,6 +28,15 @@ public:
     // Column column (the line's field minus 2) of the record, its text of length bytes; false
     // stops the whole walk.
     virtual bool updateField(int line, int column, const char* text, std::size_t length) = 0;
+    // Columns 0 .. count-1 at once (by default one by one, stopping at the first false).
+    virtual bool updateFields(int line, const FieldText* columns, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!updateField(line, static_cast<int>(i), columns[i].text, columns[i].length)) {
+                return false;
+            }
+        }
+        return true;
+    }
     // Ends the line: true when a row was appended to the reader (with its table), false when
     // the line gave none (its record is destroyed).
     virtual bool endUpdateLine(int line) = 0;
@@ -52,6 +61,10 @@ public:
     void beginUpdateLine(int line) override { this->onLineBegin(line); }
     bool updateField(int, int column, const char* text, std::size_t length) override {
         this->storeField(column, text, length);
+        return true;
+    }
+    bool updateFields(int, const FieldText* columns, std::size_t count) override {
+        this->storeFields(columns, count);
         return true;
     }
     bool endUpdateLine(int) override {
