@@ -58,6 +58,20 @@ struct Row {
     char fields[40] = {};  // a little of a record's bulk
 };
 
+// What a reader does with a row it found: reads it and gives its reference back.
+uint32_t readAndRelease(Row* row) {
+    const uint32_t value = row->value;
+    row->release();
+    return value;
+}
+
+// What a store does with the row it replaced, once no reader can see it (peers: outside the lock).
+void letGo(Row* old) {
+    if (old != nullptr) {
+        old->release();
+    }
+}
+
 std::string keyText(int n) {
     char text[16];
     std::snprintf(text, sizeof text, "%09d", n);
@@ -80,12 +94,7 @@ struct Ours {
     // A lookup with the reader's reference, the row read, the reference given back.
     uint32_t find(const char* key) {
         Row* row = nullptr;
-        if (!map.find(key, row)) {
-            return 0;
-        }
-        const uint32_t value = row->value;
-        row->release();
-        return value;
+        return map.find(key, row) ? readAndRelease(row) : 0;
     }
     void put(const char* key, Row* row) { map.insert_or_update(key, row); }
 };
@@ -114,9 +123,7 @@ struct Tbb {
             row = found->second;
             row->addRef();
         }
-        const uint32_t value = row->value;
-        row->release();
-        return value;
+        return readAndRelease(row);
     }
     void put(const char* key, Row* row) {
         Row* old = nullptr;
@@ -127,9 +134,7 @@ struct Tbb {
             }
             slot->second = row;
         }
-        if (old != nullptr) {
-            old->release();
-        }
+        letGo(old);
     }
 };
 
@@ -160,9 +165,7 @@ struct Locked {
             row = it->second;
             row->addRef();
         }
-        const uint32_t value = row->value;
-        row->release();
-        return value;
+        return readAndRelease(row);
     }
     void put(const char* key, Row* row) {
         Row* old = nullptr;
@@ -174,9 +177,7 @@ struct Locked {
                 it->second = row;
             }
         }
-        if (old != nullptr) {
-            old->release();
-        }
+        letGo(old);
     }
 };
 

@@ -51,27 +51,21 @@ ZelTableUpdateType MoxMessageProcessor::updateTypeOf(const char* text) noexcept 
 }
 
 MoxMessageProcessor::Route MoxMessageProcessor::routeOf(const char* tag, std::size_t length) noexcept {
+    struct Tagged {
+        std::string_view tag;
+        Route route;
+    };
+    static constexpr Tagged kRoutes[] = {
+        {OffersParser::kTag, Route::Offers},           {AccountsParser::kTag, Route::Accounts},
+        {OrdersParser::kTag, Route::Orders},           {TradesParser::kTag, Route::Trades},
+        {ClosedTradesParser::kTag, Route::ClosedTrades}, {MessagesParser::kTag, Route::Messages},
+        {InstrumentsParser::kTag, Route::Instruments},
+    };
     const std::string_view text(tag, length);
-    if (text == OffersParser::kTag) {
-        return Route::Offers;
-    }
-    if (text == AccountsParser::kTag) {
-        return Route::Accounts;
-    }
-    if (text == OrdersParser::kTag) {
-        return Route::Orders;
-    }
-    if (text == TradesParser::kTag) {
-        return Route::Trades;
-    }
-    if (text == ClosedTradesParser::kTag) {
-        return Route::ClosedTrades;
-    }
-    if (text == MessagesParser::kTag) {
-        return Route::Messages;
-    }
-    if (text == InstrumentsParser::kTag) {
-        return Route::Instruments;
+    for (const Tagged& each : kRoutes) {
+        if (each.tag == text) {
+            return each.route;
+        }
     }
     return Route::None;
 }

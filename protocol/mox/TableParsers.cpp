@@ -159,15 +159,12 @@ void storeDecodedText(Message& message, const char* text, std::size_t) {
     message.HTMLFragmentFlag = html;
 }
 
-constexpr auto kDecodedMessageColumns = makeColumnMap<Message, 9>({
-    asText<&Message::MsgID>(0),
-    asDate<&Message::Time>(3),
-    asText<&Message::From>(4),
-    asText<&Message::Type>(5),
-    asText<&Message::Feature>(6),
-    ColumnEntry<Message>{MessagesParser::kTextColumn, &storeDecodedText, -1},
-    asText<&Message::Subject>(8),
-});
+// The same map with the text column decoded.
+constexpr auto kDecodedMessageColumns = [] {
+    auto map = kMessageColumns;
+    map[MessagesParser::kTextColumn] = ColumnSlot<Message>{&storeDecodedText, -1};
+    return map;
+}();
 
 }  // namespace
 

@@ -402,27 +402,9 @@ public:
             return false;
         }
         epoch::guard guard;
-        const walk_view view = current_view();
-        for (uint32_t c = 0; c < view.cells; ++c) {
-            uint32_t filter = 0;
-            cell_t& cell = physical_cell(view, c, filter);
-            const uint32_t count = cell.state.load(std::memory_order_acquire) & kCountMask;
-            for (uint32_t i = 0; i < count; ++i) {
-                const char* k = cell.keys[i].load(std::memory_order_acquire);
-                if (k != nullptr && belongs(k, filter, c) && --position == 0) {
-                    return take(k, cell.values[i].load(std::memory_order_acquire), key, value);
-                }
-            }
-            uint32_t steps = view.items;
-            for (item_t* item = cell.overflow.load(std::memory_order_acquire);
-                 item != nullptr && steps-- != 0; item = item->next.load(std::memory_order_acquire)) {
-                const char* k = item->key.load(std::memory_order_acquire);
-                if (k != nullptr && belongs(k, filter, c) && --position == 0) {
-                    return take(k, item->value.load(std::memory_order_acquire), key, value);
-                }
-            }
-        }
-        return false;
+        return walk_entries([&](const char* k, const std::atomic<V>& v) {
+            return --position == 0 && take(k, v.load(std::memory_order_acquire), key, value);
+        });
     }
 
     // The entry after it, value with a reader's reference, advancing it; at the end false, with
@@ -467,51 +449,20 @@ public:
     // each value holds a reader's reference for the time of the handlers.
     void fire_each_row() {
         epoch::guard guard;
-        const walk_view view = current_view();
-        for (uint32_t c = 0; c < view.cells; ++c) {
-            uint32_t filter = 0;
-            cell_t& cell = physical_cell(view, c, filter);
-            for (uint32_t i = 0; i < (cell.state.load(std::memory_order_acquire) & kCountMask); ++i) {
-                const char* k = cell.keys[i].load(std::memory_order_acquire);
-                if (k != nullptr && belongs(k, filter, c)) {
-                    fire_one(k, cell.values[i].load(std::memory_order_acquire));
-                }
-            }
-            uint32_t steps = view.items;
-            for (item_t* item = cell.overflow.load(std::memory_order_acquire);
-                 item != nullptr && steps-- != 0; item = item->next.load(std::memory_order_acquire)) {
-                const char* k = item->key.load(std::memory_order_acquire);
-                if (k != nullptr && belongs(k, filter, c)) {
-                    fire_one(k, item->value.load(std::memory_order_acquire));
-                }
-            }
-        }
+        walk_entries([this](const char* k, const std::atomic<V>& v) {
+            fire_one(k, v.load(std::memory_order_acquire));
+            return false;
+        });
     }
 
     // The number of entries: a walk over every cell (not validated).
     unsigned int size() {
         epoch::guard guard;
-        const walk_view view = current_view();
         unsigned int total = 0;
-        for (uint32_t c = 0; c < view.cells; ++c) {
-            uint32_t filter = 0;
-            cell_t& cell = physical_cell(view, c, filter);
-            const uint32_t count = cell.state.load(std::memory_order_acquire) & kCountMask;
-            for (uint32_t i = 0; i < count; ++i) {
-                const char* k = cell.keys[i].load(std::memory_order_acquire);
-                if (k != nullptr && belongs(k, filter, c)) {
-                    ++total;
-                }
-            }
-            uint32_t steps = view.items;
-            for (item_t* item = cell.overflow.load(std::memory_order_acquire);
-                 item != nullptr && steps-- != 0; item = item->next.load(std::memory_order_acquire)) {
-                const char* k = item->key.load(std::memory_order_acquire);
-                if (k != nullptr && belongs(k, filter, c)) {
-                    ++total;
-                }
-            }
-        }
+        walk_entries([&total](const char*, const std::atomic<V>&) {
+            ++total;
+            return false;
+        });
         return total;
     }
 
@@ -710,6 +661,33 @@ private:
     }
     static bool belongs(const char* key, uint32_t filter, uint32_t c) noexcept {
         return filter == 0 || (Traits::hash(key) & filter) == c;
+    }
+
+    // Calls visit(key, value slot) for each entry in iteration order, until it returns true
+    // (then true). The count of a cell is read again after each visit (a handler may change it).
+    // Called inside an epoch guard; not validated.
+    template <class Visit>
+    bool walk_entries(Visit&& visit) {
+        const walk_view view = current_view();
+        for (uint32_t c = 0; c < view.cells; ++c) {
+            uint32_t filter = 0;
+            cell_t& cell = physical_cell(view, c, filter);
+            for (uint32_t i = 0; i < (cell.state.load(std::memory_order_acquire) & kCountMask); ++i) {
+                const char* k = cell.keys[i].load(std::memory_order_acquire);
+                if (k != nullptr && belongs(k, filter, c) && visit(k, cell.values[i])) {
+                    return true;
+                }
+            }
+            uint32_t steps = view.items;
+            for (item_t* item = cell.overflow.load(std::memory_order_acquire);
+                 item != nullptr && steps-- != 0; item = item->next.load(std::memory_order_acquire)) {
+                const char* k = item->key.load(std::memory_order_acquire);
+                if (k != nullptr && belongs(k, filter, c) && visit(k, item->value)) {
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     // find (Acquire: the reader's reference taken) and find_lent (not taken).
