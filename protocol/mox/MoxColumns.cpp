@@ -64,7 +64,9 @@ bool readPlainDecimal(const char* text, std::size_t length, double& value) noexc
     }
     // The sign goes on before the division, so that a directed rounding mode rounds the signed
     // value, as strtod does.
-    const double exact = static_cast<double>(digits);
+    // Converted as a signed number (it is at most 2^53): the unsigned conversion some compilers
+    // emit subtracts 2^52 from itself for 0, which gives -0 when rounding downward.
+    const double exact = static_cast<double>(static_cast<int64_t>(digits));
     value = negative ? -exact : exact;
     if (fractionDigits > 0) {
         value /= kExactPowersOfTen[fractionDigits];  // at most 10^19
