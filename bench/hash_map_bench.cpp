@@ -332,7 +332,7 @@ void grow(benchmark::State& state) {
 template <class Map>
 void registerGrow() {
     const std::string name = std::string("Grow1000To400000/") + Map::kName;
-    benchmark::RegisterBenchmark(name.c_str(), &grow<Map>)->Iterations(3)->UseManualTime()->Unit(
+    benchmark::RegisterBenchmark(name.c_str(), &grow<Map>)->Iterations(1)->UseManualTime()->Unit(
         benchmark::kMillisecond);
 }
 
