@@ -9,8 +9,10 @@
 // peers: released once the bucket's or the map's lock is given up, which keeps out every reader
 // that could still see it). The rows delete themselves at count 0 on every side.
 //
-// Keys are C strings of the shape of table ids (nine-digit numbers); all three maps use the same
-// key hash. Series:
+// Keys are C strings of the shape of table ids (nine-digit numbers); all three maps keep their
+// own copy of each key, as a table's row map must (ours a copy of its own, the peers a
+// std::string in their node, looked up by the caller's text without making a string), and use
+// the same key hash. Series:
 //   FindHit, InsertOrUpdate, Mix90_10 (90% lookups, 10% stores): every thread does the same mix,
 //     at 1, 2, 4 and 8 threads and 50, 500, 5000 and 50000 keys (which cross the growth points of
 //     the first block of 256 cells);
@@ -99,14 +101,16 @@ struct Ours {
     void put(const char* key, Row* row) { map.insert_or_update(key, row); }
 };
 
-struct CStringHashCompare {
-    std::size_t hash(const char* key) const { return rl::string_hash(key); }
-    bool equal(const char* a, const char* b) const { return std::strcmp(a, b) == 0; }
+// The keys of the peers: std::string, looked up by any text (the texts hashed are NUL-terminated).
+struct TextHashCompare {
+    using is_transparent = void;
+    std::size_t hash(std::string_view key) const { return rl::string_hash(key.data()); }
+    bool equal(std::string_view a, std::string_view b) const { return a == b; }
 };
 
 struct Tbb {
     static constexpr const char* kName = "tbb";
-    using Map = tbb::concurrent_hash_map<const char*, Row*, CStringHashCompare>;
+    using Map = tbb::concurrent_hash_map<std::string, Row*, TextHashCompare>;
     Map map;
     ~Tbb() {
         for (auto& entry : map) {
@@ -117,7 +121,7 @@ struct Tbb {
         Row* row = nullptr;
         {
             Map::const_accessor found;
-            if (!map.find(found, key)) {
+            if (!map.find(found, std::string_view(key))) {
                 return 0;
             }
             row = found->second;
@@ -139,16 +143,16 @@ struct Tbb {
 };
 
 struct TextHash {
+    using is_transparent = void;
     std::size_t operator()(std::string_view key) const noexcept {
-        // The keys are NUL-terminated where they are stored.
-        return rl::string_hash(key.data());
+        return rl::string_hash(key.data());  // NUL-terminated where they come from
     }
 };
 
 struct Locked {
     static constexpr const char* kName = "std_shared_mutex";
     std::shared_mutex lock;
-    std::unordered_map<std::string_view, Row*, TextHash> map;
+    std::unordered_map<std::string, Row*, TextHash, std::equal_to<>> map;
     ~Locked() {
         for (auto& entry : map) {
             entry.second->release();
@@ -171,7 +175,7 @@ struct Locked {
         Row* old = nullptr;
         {
             std::unique_lock<std::shared_mutex> exclusive(lock);
-            auto [it, added] = map.try_emplace(std::string_view(key), row);
+            auto [it, added] = map.try_emplace(std::string(key), row);
             if (!added) {
                 old = it->second;
                 it->second = row;

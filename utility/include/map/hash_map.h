@@ -717,10 +717,15 @@ private:
                     continue;
                 }
                 const char* stored = cell.keys[i].load(std::memory_order_acquire);
+                const V found = cell.values[i].load(std::memory_order_acquire);
+                if constexpr (Acquire && Traits::drops_values && std::is_pointer_v<V>) {
+                    // The reader's reference will touch the value: fetch it while the key is
+                    // compared (a prefetch never faults, whatever the value became meanwhile).
+                    __builtin_prefetch(found, 1);
+                }
                 if (!same_text(stored, key)) {
                     continue;
                 }
-                const V found = cell.values[i].load(std::memory_order_acquire);
                 if (stable_state(cell) != seen) {
                     restart = true;
                     break;
