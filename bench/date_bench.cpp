@@ -6,6 +6,8 @@
 // serials outside 0100-01-01 .. 9999-12-31, and rounds the time of day to the millisecond with
 // the carry of a count of 999 into the next second. Only the calendar algorithm differs:
 // days_from_civil (through year_month_day and sys_days) and civil_from_days on the peer's side.
+// Each conversion is one function call on both sides: ours are exported from the utility
+// library and cannot be inlined into their caller, so the peer's are kept out of line too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -55,7 +57,7 @@ const std::vector<double>& serials() {
 
 constexpr int kOleEpochFromUnix = 25569;  // 1970-01-01 is OLE serial 25569
 
-double peerConstruct(const Civil& c) {
+[[gnu::noinline]] double peerConstruct(const Civil& c) {
     if (c.h > 23 || c.mi > 59 || c.s > 59) return 0.0;
     const ::date::year_month_day ymd{::date::year{c.y}, ::date::month{c.m}, ::date::day{c.d}};
     if (c.y > 9999 || !ymd.ok()) return 0.0;
@@ -64,7 +66,7 @@ double peerConstruct(const Civil& c) {
     return days >= 0 ? days + t : days - t;
 }
 
-Civil peerSplit(double serial) {
+[[gnu::noinline]] Civil peerSplit(double serial) {
     using namespace std::chrono;
     if (!(serial >= -657434.0 && serial <= 2958465.0)) return {};
     const double a = std::fabs(serial) + 1e-9;

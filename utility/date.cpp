@@ -146,7 +146,7 @@ date::date(unsigned short year, unsigned short month, unsigned short day)
 constexpr unsigned kShiftYears = 400;
 constexpr int kMarchToJanuary = 60;  // 0000-01-01 .. 0000-02-29
 
-// The time of day is summed in integers, which is exact, and divided once.
+// The time of day is summed in integers, which is exact, before it is divided.
 double date::construct(unsigned short year, unsigned short month, unsigned short day,
                        unsigned short hour, unsigned short minute, unsigned short second,
                        unsigned short millisecond) {
@@ -157,15 +157,20 @@ double date::construct(unsigned short year, unsigned short month, unsigned short
     if (day > 28 && day > monthLength(year, month)) {
         return 0.0;
     }
-    const bool early = month <= 2;
-    const unsigned y = year + kShiftYears - (early ? 1u : 0u);  // 399 .. 10399
-    const unsigned m = early ? month + 12u : month;              // 3 .. 14
+    // January and February count as months 13 and 14 of the year before; computed without a
+    // branch, which random months would mispredict.
+    const unsigned early = (month - 3u) >> 31;                  // 1 for January and February
+    const unsigned y = year + kShiftYears - early;               // 399 .. 10399
+    const unsigned m = month + 12u * early;                      // 3 .. 14
     const unsigned century = y / 100u;
     const unsigned fromMarch = 1461u * y / 4u - century + century / 4u + (979u * m - 2919u) / 32u +
                                (day - 1u);
     const int days = static_cast<int>(fromMarch) - kDaysIn400Years + kMarchToJanuary - kDaysTo18991230;
     const int seconds = 3600 * hour + 60 * minute + second;
-    const double t = seconds / 86400.0 + millisecond / 86400000.0;
+    double t = seconds / 86400.0;
+    if (millisecond != 0) {  // most time stamps have none: no second division
+        t += millisecond / 86400000.0;
+    }
     return days >= 0 ? days + t : days - t;
 }
 
@@ -194,9 +199,9 @@ void date::split(double serial, unsigned short& year, unsigned short& month, uns
     const uint32_t yearOfCentury = static_cast<uint32_t>(p2 >> 32);
     const uint32_t dayOfYear = static_cast<uint32_t>(p2) / 2939745u / 4u;
     const uint32_t n3 = 2141u * dayOfYear + 197913u;
-    const bool january = dayOfYear >= 306u;  // January or February: the next calendar year
-    year = static_cast<unsigned short>(100u * century + yearOfCentury + (january ? 1u : 0u));
-    month = static_cast<unsigned short>((n3 >> 16) - (january ? 12u : 0u));
+    const uint32_t january = (305u - dayOfYear) >> 31;  // 1 for January or February: the next year
+    year = static_cast<unsigned short>(100u * century + yearOfCentury + january);
+    month = static_cast<unsigned short>((n3 >> 16) - 12u * january);
     day = static_cast<unsigned short>((n3 & 0xFFFFu) / 2141u + 1u);
 
     // Round the time to the millisecond, carrying a count of 999 into the next second; the
