@@ -107,12 +107,12 @@ TEST(HashMapFigures, CellsMoveIntoTheLargerBlockAFewAtATime) {
     Counted replacement(-1);
     {
         CountedMap map;
-        // The second growth, from 1024 cells to 4096.
-        for (int n = 0; !(map.growing() && map.cell_count() == 4096); ++n) {
+        // The growth from 4096 cells to 16384 (the write that starts it moves 2048 cells).
+        for (int n = 0; !(map.growing() && map.cell_count() == 16384); ++n) {
             keys.push_back("row-" + std::to_string(n));
             ASSERT_TRUE(map.insert_or_update(keys.back().c_str(), &values.emplace_back(n)));
         }
-        // A few more writes move a few batches, not all 1024 cells.
+        // A few more writes move a few batches, not all 4096 cells.
         for (int n = 0; n < 3; ++n) {
             keys.push_back("more-" + std::to_string(n));
             ASSERT_TRUE(map.insert_or_update(keys.back().c_str(), &values.emplace_back(int(keys.size()))));
@@ -157,17 +157,22 @@ TEST(HashMapFigures, CellsMoveIntoTheLargerBlockAFewAtATime) {
         EXPECT_EQ(values[i].refs, 0) << i;
     }
 
-    // Left alone, writes finish the move and the larger block becomes the only one.
+    // A small map moves at once; a larger one is left alone, and writes finish the move: the
+    // larger block becomes the only one.
     std::deque<Counted> more;
     CountedMap map;
     int n = 0;
-    for (; !map.growing(); ++n) {
+    for (; map.cell_count() < 1024; ++n) {
+        map.insert_or_update(("k" + std::to_string(n)).c_str(), &more.emplace_back(n));
+    }
+    EXPECT_FALSE(map.growing());
+    for (; !(map.growing() && map.cell_count() == 16384); ++n) {
         map.insert_or_update(("k" + std::to_string(n)).c_str(), &more.emplace_back(n));
     }
     for (; map.growing(); ++n) {
         map.insert_or_update(("k" + std::to_string(n)).c_str(), &more.emplace_back(n));
     }
-    EXPECT_EQ(map.cell_count(), 1024u);
+    EXPECT_EQ(map.cell_count(), 16384u);
     EXPECT_EQ(map.size(), more.size());
 }
 

@@ -175,8 +175,11 @@ public:
     static constexpr uint32_t kFirstCells = 256;
     static constexpr uint32_t kCellsPerChunk = 128;
     static constexpr uint32_t kItemsPerChunk = 10;
-    // The cells a write moves into the next block while the map grows, beside its own.
+    // The cells a write moves into the next block while the map grows, beside its own, and the
+    // cells the write that starts the growth moves at once (all of a small map's, so that a map
+    // whose writes stop soon after it grew does not stay between two blocks).
     static constexpr uint32_t kMoveBatch = 32;
+    static constexpr uint32_t kFirstMoves = 2048;
 
     // Filled by find_and_lock; see there.
     struct handle_t {
@@ -1081,6 +1084,7 @@ private:
             }
         }
         block->next.store(grown, std::memory_order_release);
+        move_batch(block, kFirstMoves);
         return true;
     }
 
@@ -1111,13 +1115,14 @@ private:
         }
     }
 
-    // Moves the next batch of block's cells into its next block (those not moved yet).
-    void move_batch(block_hdr_t* block) noexcept {
+    // Moves the next count of block's cells into its next block (those not moved yet).
+    void move_batch(block_hdr_t* block, uint32_t count = kMoveBatch) noexcept {
         if (block->cursor.load(std::memory_order_relaxed) >= block->cell_count) {
             return;
         }
-        const uint32_t first = block->cursor.fetch_add(kMoveBatch, std::memory_order_relaxed);
-        const uint32_t end = first + kMoveBatch < block->cell_count ? first + kMoveBatch : block->cell_count;
+        const uint32_t first = block->cursor.fetch_add(count, std::memory_order_relaxed);
+        const uint64_t claimed = uint64_t{first} + count;
+        const uint32_t end = claimed < block->cell_count ? static_cast<uint32_t>(claimed) : block->cell_count;
         for (uint32_t c = first; c < end; ++c) {
             move_if_still_here(block, c);
         }
