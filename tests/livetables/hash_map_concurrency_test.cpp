@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <future>
 #include <latch>
 #include <random>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "MapTestSupport.h"
 #include "map/hash_map.h"
 
 // Readers and writers on eight threads at once, growth included. Every value counts its
@@ -19,6 +21,9 @@
 // sanitizers), a torn read as a value that does not belong to the key it was found under.
 
 namespace {
+
+using livetables_test::Counted;
+using livetables_test::CountedMap;
 
 struct Tracked {
     Tracked(int key, int round) : key(key), round(round) { live.fetch_add(1); }
@@ -369,6 +374,71 @@ TEST(HashMapConcurrency, AWriterThatIsNotAloneReleasesReplacedRowsInBatches) {
     EXPECT_EQ(Tracked::live.load(), 1);
     leave.set_value();
     other.join();
+}
+
+TEST(HashMapConcurrency, CellsMovedForAGrowthAreNotWaitedForWhileAnotherThreadHoldsThem) {
+    // While the map grows, a write moves a batch of cells beside its own. A cell another thread
+    // holds locked (here through find_and_lock, as the table's update does; it may be an event
+    // handler's, holding up a thread that waits for this one) is passed over, not waited for:
+    // the writes go on, and the cell moves once it is free.
+    std::deque<Counted> values;
+    CountedMap map;
+    std::vector<std::string> keys;
+    for (int n = 0; map.cell_count() < 4096; ++n) {
+        keys.push_back("row-" + std::to_string(n));
+        map.insert_or_update(keys.back().c_str(), &values.emplace_back(n));
+    }
+    ASSERT_FALSE(map.growing());  // a map this small moved at once
+    // A key of a cell the first moves of the next growth will not reach.
+    const uint32_t mask = map.cell_count() - 1;
+    std::string held;
+    for (const std::string& key : keys) {
+        if ((map.cell_of(key.c_str()) & mask) > 4000) {
+            held = key;
+            break;
+        }
+    }
+    ASSERT_FALSE(held.empty());
+    const uint32_t heldCell = map.cell_of(held.c_str()) & mask;
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread holder([&] {
+        Counted* value = nullptr;
+        CountedMap::handle_t handle;
+        ASSERT_TRUE(map.find_and_lock(held.c_str(), value, handle));
+        value->release();
+        locked.set_value();
+        released.wait();
+        map.unlock_locked(handle);
+    });
+    locked.get_future().wait();
+    // Writes that make the map grow, then enough more to claim every cell of the smaller block;
+    // none to the held cell.
+    auto writes = std::async(std::launch::async, [&] {
+        for (int n = 0, after = 0; after < 400; ++n) {
+            const std::string key = "more-" + std::to_string(n);
+            if ((rl::string_hash(key.c_str()) & mask) == heldCell) {
+                continue;
+            }
+            map.insert_or_update(key.c_str(), &values.emplace_back(-n));
+            after += map.growing() ? 1 : 0;
+        }
+    });
+    const bool finished = writes.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release.set_value();
+    holder.join();
+    writes.wait();
+    EXPECT_TRUE(finished) << "a write waited for the held cell";
+    // Freed, the cell moves with the writes that follow.
+    for (int n = 0; map.growing() && n < 100000; ++n) {
+        map.insert_or_update(("last-" + std::to_string(n)).c_str(), &values.emplace_back(n));
+    }
+    EXPECT_FALSE(map.growing());
+    Counted* found = nullptr;
+    ASSERT_TRUE(map.find(held.c_str(), found));
+    found->release();
+    EXPECT_EQ(map.size(), values.size());
 }
 
 }  // namespace

@@ -536,6 +536,7 @@ private:
         // cell to claim for a batch, and the number of cells moved.
         std::atomic<block_hdr_t*> next{nullptr};
         std::atomic<uint32_t> cursor{0};
+        std::atomic<uint32_t> sweep{0};  // for the cells passed over while they were locked
         std::atomic<uint32_t> moved{0};
         // The chunks whose free list is empty, and the larger block made ahead of time once most
         // of them are (made and taken under the map's growth flag).
@@ -1115,27 +1116,35 @@ private:
         }
     }
 
-    // Moves the next count of block's cells into its next block (those not moved yet).
+    // Moves the next count of block's cells into its next block (those not moved yet). A cell
+    // another thread holds locked is passed over rather than waited for: this thread may itself
+    // hold a cell of another map that the other thread waits for (event handlers write to other
+    // maps). Once every cell has been claimed, batches go round again over those passed over.
     void move_batch(block_hdr_t* block, uint32_t count = kMoveBatch) noexcept {
-        if (block->cursor.load(std::memory_order_relaxed) >= block->cell_count) {
+        const uint32_t n = block->cell_count;
+        uint32_t first = 0;
+        if (block->cursor.load(std::memory_order_relaxed) < n) {
+            first = block->cursor.fetch_add(count, std::memory_order_relaxed);
+        } else if (block->moved.load(std::memory_order_relaxed) < n) {
+            first = block->sweep.fetch_add(count, std::memory_order_relaxed) % n;
+        } else {
             return;
         }
-        const uint32_t first = block->cursor.fetch_add(count, std::memory_order_relaxed);
         const uint64_t claimed = uint64_t{first} + count;
-        const uint32_t end = claimed < block->cell_count ? static_cast<uint32_t>(claimed) : block->cell_count;
+        const uint32_t end = claimed < n ? static_cast<uint32_t>(claimed) : n;
         for (uint32_t c = first; c < end; ++c) {
-            move_if_still_here(block, c);
+            move_if_still_here(block, c, false);
         }
     }
 
-    // Moves every cell of block that has not moved yet.
+    // Moves every cell of block that has not moved yet, waiting for the locked ones.
     void move_all(block_hdr_t* block) noexcept {
         for (uint32_t c = 0; c < block->cell_count; ++c) {
-            move_if_still_here(block, c);
+            move_if_still_here(block, c, true);
         }
     }
 
-    void move_if_still_here(block_hdr_t* block, uint32_t c) noexcept {
+    void move_if_still_here(block_hdr_t* block, uint32_t c, bool wait) noexcept {
         cell_t& cell = block->cells[c];
         for (;;) {
             uint32_t state = cell.state.load(std::memory_order_acquire);
@@ -1143,6 +1152,9 @@ private:
                 return;
             }
             if ((state & kLockBit) != 0) {
+                if (!wait) {
+                    return;
+                }
                 sched_yield();
                 continue;
             }
