@@ -28,8 +28,11 @@ public:
         // The server offers several trading sessions or needs a PIN: answer with
         // IZelSession::setTradingSession from within this callback.
         TradingSessionRequested = 2,
+        // Logged in, with the account's data loaded: requests can be built and sent (the calls
+        // each status allows: velqor2/Session.h).
         Connected = 3,
-        // The trade connection was lost and is being restored.
+        // The trade connection was lost and is being restored; nothing can be sent until
+        // Connected follows.
         Reconnecting = 4,
         Disconnecting = 5,
         // The connection is lost for good; Disconnected follows.
