@@ -151,8 +151,8 @@ void LoginJob::login() {
     } catch (...) {
         failure = LoginJob::currentFailureText();
     }
-    // A text made from what the server answered may quote the PIN back.
-    failure = LoginData::redact(std::move(failure), secrets.pin);
+    // The communicator takes the login's secrets (the PIN among them) out of the text it
+    // reports.
     LoginData::wipe(secrets.pin);
     m_data->wipePin();
     try {

@@ -112,8 +112,7 @@ void PriceFeedLoginJob::login() {
         failure = LoginJob::currentFailureText();
     }
     try {
-        // A text made from what the server answered may quote the credential back.
-        failure = LoginData::redact(std::move(failure), sessionID.text);
+        // The communicator takes the login's secrets out of the text it reports.
         freeSession(session);
         m_communicator->onPriceFeedLoginFailed(this, failure.c_str());
     } catch (...) {

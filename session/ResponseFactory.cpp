@@ -1,5 +1,7 @@
 #include "session/ResponseFactory.h"
 
+#include <cstring>
+
 #include "kwire/CUTCTimestamp.h"
 #include "kwire/IFixDefs.h"
 #include "kwire/IMessage.h"
@@ -45,6 +47,14 @@ EPeriod periodOf(IZelRequest* request) {
         return static_cast<EPeriod>(wire::parseInt(chart->getParameter(ZelConst::PERIOD).c_str()));
     }
     return PeriodTick;
+}
+
+// Whether request asks an RTMP server for a price history (a chart request), whose replies this
+// library has no reader for.
+bool isRtmpPriceHistory(IZelRequest* request) {
+    auto* fix = dynamic_cast<FixRequest*>(request);
+    const auto object = RefPtr<AFixObject>::adopt(fix ? fix->getFixObject() : nullptr);
+    return dynamic_cast<CRTMPChartSessionRequest*>(object.get()) != nullptr;
 }
 
 Response* pushedText(const char* text) {
@@ -150,6 +160,15 @@ void ResponseFactory::createErrorFromRejectRespone(const IMessage* message, std:
 Response* ResponseFactory::createResponseFromMessage(IZelRequest* request, const IMessage* message,
                                                      std::string& error) {
     const RefPtr<AFixObject> object = objectOf(message);
+    // A reply of the object format (whatever it holds), and an RTMP reply to an RTMP price
+    // history (its text has no reader either), fail the request with a text saying so.
+    const char* kind = message != nullptr ? message->getString(IFixDefs::FLDTAG_MSGTYPE) : nullptr;
+    if ((kind != nullptr && std::strcmp(kind, IFixDefs::MSGTYPE_VRAXRTMPOBJECTRESPONSE) == 0) ||
+        (dynamic_cast<CRTMPVRAXResponse*>(object.get()) != nullptr &&
+         isRtmpPriceHistory(request))) {
+        error = Strings::getReplyFormatNotRead();
+        return nullptr;
+    }
     auto* reply = dynamic_cast<CVRAXResponse*>(object.get());
     if (reply == nullptr) {
         return nullptr;

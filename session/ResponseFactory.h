@@ -15,7 +15,8 @@ class Response;
 // an allocation failure escapes, as std::bad_alloc, with nothing leaked.
 //
 // How the message dispatch uses it (the order in which it tells messages apart is its own):
-// 1. A reply to a pending request (MSGTYPE_VRAXRESPONSE, MSGTYPE_VRAXRTMPRESPONSE): call
+// 1. A reply to a pending request (MSGTYPE_VRAXRESPONSE, MSGTYPE_VRAXRTMPRESPONSE,
+//    MSGTYPE_VRAXRTMPOBJECTRESPONSE): call
 //    createResponseFromMessage(request, message, error) with an empty error. A response leads to
 //    onRequestCompleted(requestID, response) of every response listener, and the dispatch then
 //    releases the one reference it was given; null leads to onRequestFailed(requestID, error).
@@ -55,7 +56,9 @@ public:
     static void createErrorFromRejectRespone(const IMessage* message, std::string& error);
 
     // The response (one reference, the caller's) to a reply that answers request, or null with
-    // error set to why. A MOX or RTMP reply to a price-history FixRequest is a
+    // error set to why. An RTMP object reply (MSGTYPE_VRAXRTMPOBJECTRESPONSE, the "amf3" price
+    // history format) and an RTMP reply to an RTMP price-history request have no reader: null
+    // with Strings::getReplyFormatNotRead(). Another reply to a price-history FixRequest is a
     // MarketDataSnapshotResponse whatever its text, with the request's period (the timing
     // interval of a market-data request, the "Period" of an RTMP chart request, 0 for anything
     // else) and the instrument and last minute the reply names. Any other reply succeeds when it

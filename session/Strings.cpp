@@ -43,6 +43,10 @@ thread_local std::string Strings::mErrorDescBuff;
 thread_local std::string Strings::mCanNotConnectToServerBuff;
 thread_local std::string Strings::mChildCommandMismatchBuff;
 thread_local std::string Strings::mInvalidLookupNameBuff;
+thread_local std::string Strings::mNotWholeNumberBuff;
+thread_local std::string Strings::mJoinWithoutOrdersBuff;
+thread_local std::string Strings::mJoinWithoutFollowersBuff;
+thread_local std::string Strings::mUncarriedXmlValueBuff;
 
 const char* Strings::getCommandDisabled() {
     static const char* const mCommandDisabled = "This command is disabled.";
@@ -118,6 +122,27 @@ const char* Strings::getInvalidLookupName(const char* name) {
     return format(mInvalidLookupNameBuff, "The lookup name '%s' is not allowed.", text(name));
 }
 
+const char* Strings::getNotWholeNumber(const char* name) {
+    return format(mNotWholeNumberBuff, "The parameter '%s' must be a whole number.", text(name));
+}
+
+const char* Strings::getJoinWithoutOrders(const char* command) {
+    return format(mJoinWithoutOrdersBuff, "Command '%s' needs at least one order to join.",
+                  text(command));
+}
+
+const char* Strings::getJoinWithoutFollowers(const char* command) {
+    return format(mJoinWithoutFollowersBuff,
+                  "Command '%s' needs at least one order to join besides the primary order.",
+                  text(command));
+}
+
+const char* Strings::getUncarriedXmlValue(const char* name) {
+    return format(mUncarriedXmlValueBuff,
+                  "The value of '%s' holds a character that an XML request cannot carry.",
+                  text(name));
+}
+
 const char* Strings::getLoginRefused() {
     static const char* const mLoginRefused = "The server refused the login.";
     return mLoginRefused;
@@ -131,4 +156,17 @@ const char* Strings::getInvalidPin() {
 const char* Strings::getLoginError() {
     static const char* const mLoginError = "The login failed with an unexpected error.";
     return mLoginError;
+}
+
+const char* Strings::getConnectionClosedBeforeAnswer() {
+    static const char* const mConnectionClosedBeforeAnswer =
+        "The connection closed before the answer came; whether the server carried out the "
+        "request is not known.";
+    return mConnectionClosedBeforeAnswer;
+}
+
+const char* Strings::getReplyFormatNotRead() {
+    static const char* const mReplyFormatNotRead =
+        "The server answered in a format that this library does not read.";
+    return mReplyFormatNotRead;
 }

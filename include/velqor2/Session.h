@@ -63,9 +63,11 @@ public:
                        const char* connection) = 0;
     // Reports Disconnecting, closes the connections and reports Disconnected, on the calling
     // thread. Does nothing while Disconnected or SessionLost, or before the login has opened
-    // its connection.
+    // its connection; while another logout is in progress (Disconnecting) it returns at once,
+    // also from a callback of the session.
     virtual void logout() = 0;
-    // Adds listener (once, with a reference) / removes it (releasing that reference).
+    // Adds listener (once, with a reference) / removes it (releasing that reference). A listener
+    // still subscribed when the session is destroyed is released then.
     virtual void subscribeSessionStatus(IZelSessionStatus* listener) = 0;
     virtual void unsubscribeSessionStatus(IZelSessionStatus* listener) = 0;
     // The trading sessions the server offered at this login with a reference added; null
@@ -78,7 +80,8 @@ public:
     // would change the login command that carries it) fails it with "The PIN must not contain
     // ';', '=' or ','."
     virtual void setTradingSession(const char* sessionID, const char* pin) = 0;
-    // Appends listener (with a reference) / removes it (releasing that reference).
+    // Appends listener (with a reference) / removes it (releasing that reference). A listener
+    // still subscribed when the session is destroyed is released then.
     virtual void subscribeResponse(IZelResponseListener* listener) = 0;
     virtual void unsubscribeResponse(IZelResponseListener* listener) = 0;
     // The request factory of the session's protocol with a reference added; only while
@@ -89,7 +92,10 @@ public:
     virtual IZelResponseReaderFactory* getResponseReaderFactory() = 0;
     // Sends request (lent: the session keeps its own reference while the answer is pending;
     // the caller releases its reference when it likes). Only while Connected, else ignored.
-    // The answer reaches the response listeners with the request's id.
+    // The answer reaches the response listeners with the request's id. When the connection
+    // closes (logout) or is lost for good before the answer came, the request fails
+    // (onRequestFailed) with a text saying that its outcome on the server is not known; a
+    // reconnection of the same connection keeps it waiting.
     virtual void sendRequest(IZelRequest* request) = 0;
     // The session's time converter with a reference added.
     virtual IZelTimeConverter* getTimeConverter() = 0;
@@ -103,7 +109,8 @@ public:
     // dates, 0 leaves that bound open), outFormat, reportName and lc (null or empty take their
     // defaults) and cp (left out below 1) describe the report. Returns the size needed (length
     // plus 1) when buffer is null, -2 when bufferSize is not larger than the length, -1 when
-    // reports are not permitted or not configured, -3 before the login built its data.
+    // reports are not permitted or not configured (the server named no report address, or one
+    // that is not an http or https address), -3 before the login built its data.
     // The URL carries the session's credentials for the report server: do not log or store it.
     virtual int getReportURL(char* buffer, int bufferSize, IZelAccountRow* account, double from,
                              double till, const char* outFormat, const char* reportName,

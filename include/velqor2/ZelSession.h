@@ -17,6 +17,7 @@ class TimeConverter;
 class IProtocolProvider;
 class LoginRules;
 class TradeDesk;
+class TradeDeskInitializer;
 
 // The library's session. Applications receive it as IZelSession* from
 // CZelTransport::createSession and reach the live tables through this class:
@@ -73,9 +74,11 @@ private:
     int onSessionClosed(IUserSession* tradeSession);
     int onPriceFeedSessionOpened(IUserSession* priceSession);
     int onReconnected(IUserSession* tradeSession);
-    // The trade desk built from the answers to the initial requests (ok), or the failure of one
-    // of them (error); called on the messaging thread that delivered the last answer.
-    int onTradeDeskInit(bool ok, TradeDesk* desk, LoginRules* rules, const char* error);
+    // initializer's trade desk built from the answers to the initial requests (ok), or the
+    // failure of one of them (error); called on the messaging thread that delivered the last
+    // answer. Nothing of the session is touched once a status has been reported.
+    int onTradeDeskInit(TradeDeskInitializer* initializer, bool ok, TradeDesk* desk,
+                        LoginRules* rules, const char* error);
     // Steps of a login whose desk has been built: the desk's table manager reaches the session,
     // the reader factory and the communicator; login rules; the server's time zone; whether a
     // separate price-feed session was started.

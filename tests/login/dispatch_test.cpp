@@ -345,3 +345,57 @@ TEST_F(Dispatch, TheInitListenerServesUntilTheFirstConnected) {
                        "init completed init-2 init-2", "app completed later-1 later-1"}));
     EXPECT_EQ(init.refs(), 0);
 }
+
+// Requests still waiting for their answer when their connection ends fail, each once, with a
+// text saying that their outcome on the server is not known; a reconnection of the same
+// connection fails none of them, and an answer after it completes its request.
+TEST_F(Dispatch, RequestsInFlightFailWhenTheirConnectionEnds) {
+    const std::string unknown =
+        ": The connection closed before the answer came; whether the server carried out the "
+        "request is not known.";
+    JournalResponseListener& app = listener("app");
+    m_communicator->subscribeResponse(&app);
+    auto connection = connect();
+    const auto kept = wire::command("kept-1");
+    m_communicator->sendRequest(kept.get());
+    ASSERT_TRUE(connection->waitForReceived(1));
+    ASSERT_TRUE(reconnect(*connection));
+    EXPECT_TRUE(m_calls.entries().empty());
+    connection->push(*wire::reply("kept-1", "0;ok"));
+    ASSERT_TRUE(m_calls.waitForEntries(1));
+    EXPECT_EQ(m_calls.entries(), (Journal{"app completed kept-1 kept-1"}));
+
+    struct Ending {
+        const char* what;
+        std::function<void(ServerCommunicator&, kwire::ScriptedConnection&)> end;
+    };
+    const Ending endings[] = {
+        {"logout", [](ServerCommunicator& c, kwire::ScriptedConnection&) { c.logout(nullptr); }},
+        {"loss", [](ServerCommunicator&, kwire::ScriptedConnection& s) { s.expired(); }},
+    };
+    for (std::size_t i = 0; i < std::size(endings); ++i) {
+        const Ending& ending = endings[i];
+        SCOPED_TRACE(ending.what);
+        if (i > 0) {
+            connection = connect();
+        }
+        const std::string name = ending.what;
+        const auto first = wire::command(name + "-1");
+        const auto second = wire::command(name + "-2");
+        m_communicator->sendRequest(first.get());
+        m_communicator->sendRequest(second.get());
+        const std::size_t before = m_calls.entries().size();
+        ending.end(*m_communicator, *connection);
+        ASSERT_TRUE(m_status.waitForLast("status 0"));
+        ASSERT_TRUE(m_calls.waitForEntries(before + 2));
+        const Journal entries = m_calls.entries();
+        EXPECT_EQ(Journal(entries.begin() + static_cast<long>(before), entries.end()),
+                  (Journal{"app failed " + name + "-1" + unknown,
+                           "app failed " + name + "-2" + unknown}));
+        // Their entries are gone: only the test's references are left.
+        EXPECT_EQ(first->addRef(), 2);
+        first->release();
+        EXPECT_EQ(second->addRef(), 2);
+        second->release();
+    }
+}

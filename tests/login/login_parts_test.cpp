@@ -39,6 +39,11 @@ TEST(Strings, EachTextWithItsArguments) {
     EXPECT_STREQ(Strings::getErrorDesc("Not enough margin"), "Desc=Not enough margin");
     EXPECT_STREQ(Strings::getCanNotConnectToServer("https://broker"),
                  "Can't connected to server https://broker.");
+    EXPECT_STREQ(Strings::getConnectionClosedBeforeAnswer(),
+                 "The connection closed before the answer came; whether the server carried out "
+                 "the request is not known.");
+    EXPECT_STREQ(Strings::getReplyFormatNotRead(),
+                 "The server answered in a format that this library does not read.");
     // A null argument inserts nothing; "%" in an argument is text, not a conversion.
     EXPECT_STREQ(Strings::getUnknownCommand(nullptr), "Command '' does not exist.");
     EXPECT_STREQ(Strings::getUnknownCommand("%s%n"), "Command '%s%n' does not exist.");

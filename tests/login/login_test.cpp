@@ -250,6 +250,18 @@ TEST_F(LoginTest, EachFailureIsReportedWithItsTextAndEndsDisconnected) {
          },
          "R1", "90210",
          {"status 1", "status 2", "failed: PIN *** is not valid.", "status 0"}, 1},
+        {"server text quoting the password",
+         [](kwire::ScriptedServer& s) {
+             s.addTradingSession(TradingSessionDesc("VRAX", "R1", "Real", "real", true));
+             kwire::LoginAnswer answer;
+             answer.outcome = kwire::LoginAnswer::Exception;
+             answer.errorText = "Password pw-secret (PIN 90210) is not valid for trader-1.";
+             s.setLoginAnswer(answer);
+         },
+         "R1", "90210",
+         {"status 1", "status 2", "failed: Password *** (PIN ***) is not valid for trader-1.",
+          "status 0"},
+         1},
         {"PIN with a separator",
          [](kwire::ScriptedServer& s) {
              s.addTradingSession(TradingSessionDesc("VRAX", "R1", "Real", "real", true));

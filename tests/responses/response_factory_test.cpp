@@ -144,7 +144,8 @@ Outcome deliver(IZelRequest* request, const IMessage* message) {
         return outcome;
     }
     if (std::strcmp(type, IFixDefs::MSGTYPE_VRAXRESPONSE) == 0 ||
-        std::strcmp(type, IFixDefs::MSGTYPE_VRAXRTMPRESPONSE) == 0) {
+        std::strcmp(type, IFixDefs::MSGTYPE_VRAXRTMPRESPONSE) == 0 ||
+        std::strcmp(type, IFixDefs::MSGTYPE_VRAXRTMPOBJECTRESPONSE) == 0) {
         response = RefPtr<Response>::adopt(ResponseFactory::createResponseFromMessage(request, message, error));
         if (!response) {
             outcome.callback = "failed";
@@ -171,6 +172,7 @@ using ResponseFactoryTest = WireSession;
 
 TEST_F(ResponseFactoryTest, EachReplyLeadsToItsCallbackWithTheTypeOfTheRequestItAnswers) {
     const std::string bars = "20210305-07:00:00;1.1;1.2;1.0;1.15\n";
+    const std::string kNotRead = "The server answered in a format that this library does not read.";
     const struct {
         const char* what;
         MakeRequest request;
@@ -203,7 +205,10 @@ TEST_F(ResponseFactoryTest, EachReplyLeadsToItsCallbackWithTheTypeOfTheRequestIt
         {"RTMP init", kInit, rtmpReply("<SessionInitMsg/>"), "completed", UnknownResponse, "<SessionInitMsg/>", -1},
         // Price history: not tested for a result code.
         {"MOX price history", marketData(PeriodHour), moxReply(bars.c_str()), "completed", MarketDataResponse, bars, -1},
-        {"RTMP price history", chart("5"), rtmpReply("<Bars/>"), "completed", MarketDataResponse, "<Bars/>", -1},
+        // No reader exists for an RTMP price history, nor for the object format: they fail.
+        {"RTMP price history", chart("5"), rtmpReply("<Bars/>"), "failed", -2, kNotRead, -2},
+        {"RTMP object reply to a chart request", chart("5"), withText(IFixDefs::MSGTYPE_VRAXRTMPOBJECTRESPONSE, ""), "failed", -2, kNotRead, -2},
+        {"RTMP object reply to a command", rtmpCommand(9), withText(IFixDefs::MSGTYPE_VRAXRTMPOBJECTRESPONSE, ""), "failed", -2, kNotRead, -2},
         // Rejects: the reject text by value, never as a format.
         {"request reject", command(34), requestReject("Rate is expired"), "failed", -2, "Desc=Rate is expired", -2},
         {"reject text with conversions", command(34), requestReject("%s%n%d %%"), "failed", -2, "Desc=%s%n%d %%", -2},
@@ -303,9 +308,10 @@ TEST_F(ResponseFactoryTest, APriceHistoryReplyCarriesTheRequestsPeriodAndTheLast
         {"MOX, a volume beyond int", marketData(PeriodTick),
          moxReply("", {{IFixDefs::FLDTAG_LAST_MINUTE_VOLUME, "99999999999"}, {IFixDefs::FLDTAG_LAST_MINUTE, "bad"}}),
          PeriodTick, 0.0, 2147483647, ""},
-        // An RTMP chart request is no market-data request: its period is its "Period" parameter.
-        {"RTMP chart request", chart("6"), rtmpReply("<Bars/>"), PeriodDay, 0.0, 0, ""},
-        {"RTMP chart request without a number", chart("m1"), rtmpReply("<Bars/>"), PeriodTick, 0.0, 0, ""},
+        // An RTMP chart request is no market-data request: its period is its "Period" parameter
+        // (an RTMP reply to it fails: no reader exists for it).
+        {"RTMP chart request", chart("6"), moxReply("<Bars/>"), PeriodDay, 0.0, 0, ""},
+        {"RTMP chart request without a number", chart("m1"), moxReply("<Bars/>"), PeriodTick, 0.0, 0, ""},
         {"a FixRequest without an object", [] { return Request::adopt(new FixRequest(kID, nullptr)); },
          moxReply("x"), PeriodTick, 0.0, 0, ""},
     };
