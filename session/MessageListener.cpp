@@ -114,7 +114,7 @@ void CMessageListener::onResponse(IUserSession* session, IMessage* message) {
     const auto response =
         RefPtr<Response>::adopt(ResponseFactory::createResponseFromMessage(request.get(), message, error));
     if (!response) {
-        error = redacted(error.c_str());
+        error = redacted(ResponseFactory::failureText(error));
     }
     const ResponseListeners::Snapshot listeners(m_responseListeners);
     for (IZelResponseListener* listener : listeners) {
@@ -133,7 +133,7 @@ void CMessageListener::onRequestReject(IUserSession* session, IMessage* message)
     }
     std::string error;
     ResponseFactory::createErrorFromRejectRespone(message, error);
-    error = redacted(error.c_str());
+    error = redacted(ResponseFactory::failureText(error));
     const ResponseListeners::Snapshot listeners(m_responseListeners);
     for (IZelResponseListener* listener : listeners) {
         listener->onRequestFailed(id, error.c_str());

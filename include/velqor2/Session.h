@@ -42,9 +42,10 @@ class IZelTimeConverter;
 // destroy the session while its own callback runs.
 //
 // Listeners: the session holds one reference to each subscribed listener and gives it back on
-// unsubscribe, not when the session is destroyed. Unsubscribe every listener before releasing
-// the session; a listener on the stack must be unsubscribed before it goes out of scope, one
-// made with new is released by the application after it is unsubscribed.
+// unsubscribe, or when the session is destroyed. A listener made with new may be released by
+// the application as soon as it is subscribed (the session's reference keeps it); a listener on
+// the stack must be unsubscribed before it goes out of scope, and before the session is
+// released, since the session may call it until then.
 class VELQOR2_API IZelSession : public IAddRef {
 public:
     IZelSession();
@@ -76,7 +77,9 @@ public:
     // The trading session to log in to (an id from getTradingSessionDescriptors) and its PIN
     // (texts copied; null counts as empty). Call it from within the TradingSessionRequested
     // callback; does nothing when no login is under way. An id that was not offered fails the
-    // login with "The wrong system id is specified."; a PIN holding ';', '=' or ',' (which
+    // login with "The wrong system id is specified.", a callback that chose none with "No
+    // trading session was chosen: call setTradingSession from within the
+    // TradingSessionRequested status callback."; a PIN holding ';', '=' or ',' (which
     // would change the login command that carries it) fails it with "The PIN must not contain
     // ';', '=' or ','."
     virtual void setTradingSession(const char* sessionID, const char* pin) = 0;
