@@ -66,6 +66,10 @@ std::string CMessageListener::redacted(const char* text) const {
 CMessageListener::~CMessageListener() = default;
 
 void CMessageListener::update(IUserSession* session, IMessage* message) {
+    handle(session, message, false);
+}
+
+void CMessageListener::handle(IUserSession* session, IMessage* message, bool fromPriceFeed) {
     if (message == nullptr || !m_communicator) {
         return;
     }
@@ -80,7 +84,7 @@ void CMessageListener::update(IUserSession* session, IMessage* message) {
         ensureThreadData();
         switch (classify(message)) {
             case MessageClass::Pushed:
-                onMoxMessage(message);
+                onMoxMessage(message, fromPriceFeed);
                 break;
             case MessageClass::Reject:
                 onRequestReject(session, message);
@@ -140,11 +144,12 @@ void CMessageListener::onRequestReject(IUserSession* session, IMessage* message)
     }
 }
 
-void CMessageListener::onMoxMessage(IMessage* message) {
+void CMessageListener::onMoxMessage(IMessage* message, bool fromPriceFeed) {
     const auto response = RefPtr<Response>::adopt(ResponseFactory::createResponseFromMessage(message));
     if (!response) {
         return;
     }
+    response->setFromPriceFeed(fromPriceFeed);
     const ResponseListeners::Snapshot listeners(m_responseListeners);
     for (IZelResponseListener* listener : listeners) {
         listener->onTablesUpdates(response.get());

@@ -125,7 +125,7 @@ void PriceFeedLoginJob::freeSession(IUserSession* session) {
     if (session == nullptr) {
         return;
     }
-    session->unsubscribeMessageListener(m_communicator->getMessageListener());
+    session->unsubscribeMessageListener(m_communicator->getMessageListener()->priceFeedEntry());
     session->unsubscribeStatusListener(m_communicator->getStatusListener());
     ConnectionManagerEx::freeObject(session);
 }

@@ -480,8 +480,9 @@ bool ServerCommunicator::onPriceFeedSessionOpened(PriceFeedLoginJob* job, IUserS
     if (job == nullptr || priceSession == nullptr) {
         return false;
     }
-    // Subscribed before Connected is reported, so that no price sent from then on is lost.
-    priceSession->subscribeMessageListener(m_messageListener.get());
+    // Subscribed before Connected is reported, so that no price sent from then on is lost; its
+    // pushes come in marked as the price feed's.
+    priceSession->subscribeMessageListener(m_messageListener->priceFeedEntry());
     // The closing of the connection gives a job up under the listener lock, and may join the
     // job's thread while it holds that lock (a logout from a status callback): wait for the lock
     // only while the job is still wanted.
@@ -640,7 +641,7 @@ void ServerCommunicator::closePriceSession() {
     if (price == nullptr) {
         return;
     }
-    price->unsubscribeMessageListener(m_messageListener.get());
+    price->unsubscribeMessageListener(m_messageListener->priceFeedEntry());
     price->close();
     price->unsubscribeStatusListener(m_statusListener.get());
     ConnectionManagerEx::freeObject(price);

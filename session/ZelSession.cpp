@@ -65,6 +65,11 @@ public:
         return m_session->getResponseReaderFactory();
     }
     void setServerTime(double serverTime) override { m_session->setServerTime(serverTime); }
+    bool isClosing() override {
+        const IZelSessionStatus::ZelSessionStatus status = m_session->m_communicator->getSessionStatus();
+        return status == IZelSessionStatus::Disconnecting || status == IZelSessionStatus::SessionLost ||
+               status == IZelSessionStatus::Disconnected;
+    }
 
 private:
     CZelSession* const m_session;

@@ -59,6 +59,7 @@ void InstrumentsTable::add(std::unique_ptr<Instrument> instrument) {
     }
     fresh.release();  // the map owns the entry now
     m_symbols.insert(record->Symbol.c_str(), const_cast<char*>(offerID));
+    added.fire(offerID);  // the record is held here, so the text stays valid for the handlers
 }
 
 InstrumentsTable::InstrumentData* InstrumentsTable::entryOf(const char* offerID) {

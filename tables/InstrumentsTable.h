@@ -61,8 +61,8 @@ public:
     // Takes ownership of instrument and files it under its OfferID. A known offer id keeps its
     // entry (permission set, change event and its connections) and gets the new record; the
     // symbol map is left as it is. A new offer id gets a new entry, and its Symbol is mapped to
-    // it unless that symbol already names another offer. Null does nothing. std::bad_alloc
-    // leaves the table without the record.
+    // it unless that symbol already names another offer, and then added fires. Null does nothing.
+    // std::bad_alloc leaves the table without the record.
     void add(std::unique_ptr<Instrument> instrument);
 
     // The record of offerID; null when unknown (or null).
@@ -83,6 +83,12 @@ public:
 
     // The number of instruments.
     unsigned int size();
+
+    // Fired by add, on its thread, with the offer id of an instrument new to the table (not for
+    // a record that replaces a known one), once it can be found; no lock of the table is held.
+    // The table manager connects to it, so that rows that came before their instrument are
+    // wired to it when it arrives.
+    Cpp::Event<const char*> added;
 
 private:
     struct Instrument_traits : rl::plain_traits<InstrumentData*> {
