@@ -16,8 +16,9 @@
 // Every object the library hands out is reference counted (see velqor2/AddRef.h for the
 // ownership rules); each operation's comment says what the caller owns and on which thread a
 // callback comes. Listeners are the application's objects: the session holds a reference to
-// each while it is subscribed, so a listener is either allocated with new (and released by the
-// application after unsubscribing) or unsubscribed before it goes out of scope.
+// each while it is subscribed, so a listener is either allocated with new (the application
+// releasing its own reference when it no longer uses it) or kept on the stack and unsubscribed
+// before it goes out of scope.
 
 #include "velqor2/Export.h"
 #include "velqor2/Library.h"
