@@ -45,7 +45,7 @@ target_link_libraries(velqor2_objects PUBLIC ${VELQOR2_DEPENDENCIES})
 add_library(velqor2 SHARED $<TARGET_OBJECTS:velqor2_objects>)
 set_target_properties(velqor2 PROPERTIES VERSION 2.0.0 SOVERSION 2)
 target_include_directories(velqor2
-  PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include> $<INSTALL_INTERFACE:include>)
+  PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_link_libraries(velqor2 PRIVATE ${VELQOR2_DEPENDENCIES})
 
 add_library(velqor2_archive STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:velqor2_objects>)
@@ -55,5 +55,10 @@ target_link_libraries(velqor2_archive PUBLIC ${VELQOR2_DEPENDENCIES})
 add_library(velqor2_internal INTERFACE)
 target_link_libraries(velqor2_internal INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,velqor2_archive>")
 
-install(TARGETS velqor2 LIBRARY DESTINATION lib)
-install(DIRECTORY include/ DESTINATION include)
+# The public headers include none of the other libraries' headers: they are private
+# requirements, needed only to link statically.
+set(_velqor2_pc_private ${VELQOR2_DEPENDENCIES})
+list(REMOVE_ITEM _velqor2_pc_private Threads::Threads)
+velqor_install_library(velqor2 HEADERS include/
+  PKGCONFIG DESCRIPTION "Client API of a broker's trading platform"
+            REQUIRES_PRIVATE ${_velqor2_pc_private})

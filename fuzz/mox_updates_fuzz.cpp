@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (reader->getUpdateType(reader->size()) != -1 || reader->getUpdateTable(-1) != -1) {
         fail();
     }
-    TablesUpdatesApplier::apply(*manager, reader.get());
+    TablesUpdatesApplier::apply(*manager, reader.get(), false);
     reader.reset();
 
     checkTable(*RefPtr<OffersTable>::adopt(manager->getOffers()));

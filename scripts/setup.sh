@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, tests, benchmarks and demo need, when they are missing.
+# Installs the Debian packages the build, tests, benchmarks, demo and packaging need, when they are
+# missing (dpkg-dev and file: CPack's dependency list of the Debian packages).
 # Runs apt-get as root, or through sudo. Nothing is downloaded from anywhere but Debian's archive.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   openjdk-17-jdk-headless junit5
   libclang-rt-14-dev locales
   libtbb-dev libquickfix-dev libhowardhinnant-date-dev
+  dpkg-dev file
 )
 
 missing=()

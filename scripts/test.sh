@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test:
-#   1. a normal build running every test (C++, Java, end-to-end, benchmark smoke runs);
+#   1. a normal build running every test (C++, Java, end-to-end, benchmark smoke runs), then
+#      installed and packaged, with applications built on the install and on the packages;
 #   2. an AddressSanitizer + UndefinedBehaviorSanitizer build running the C++ tests and the fuzz targets briefly;
 #   3. a ThreadSanitizer build running the tests labelled concurrency.
 # Fails when any of them fails.
@@ -16,6 +17,9 @@ echo "== normal build"
 scripts/build.sh normal
 ctest --test-dir build/normal -j "$jobs" --output-on-failure --no-tests=error
 
+echo "== install, Debian packages and applications built on them"
+scripts/consumer.sh build/normal
+
 echo "== address + undefined-behaviour sanitizer build"
 scripts/build.sh asan
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --no-tests=error -L cpp
@@ -23,5 +27,5 @@ scripts/fuzz.sh build/asan
 
 echo "== thread sanitizer build (concurrency tests)"
 scripts/build.sh tsan
-ctest --test-dir build/tsan -j "$jobs" --output-on-failure --no-tests=ignore -L concurrency
+ctest --test-dir build/tsan -j "$jobs" --output-on-failure --no-tests=error -L concurrency
 echo "== all tests passed"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "kwire/IFixDefs.h"
 #include "kwire/IMessage.h"
@@ -10,13 +11,19 @@
 #include "session/ResponseFactory.h"
 #include "velqor2/Requests.h"
 
-InitMessageListener::InitMessageListener(IZelResponseListener* listener)
-    : m_listener(RefPtr<IZelResponseListener>::share(listener)) {}
+InitMessageListener::InitMessageListener(IZelResponseListener* listener,
+                                         SharedCommunicatorLink communicator)
+    : m_listener(RefPtr<IZelResponseListener>::share(listener)),
+      m_communicator(std::move(communicator)) {}
 
 InitMessageListener::~InitMessageListener() = default;
 
 void InitMessageListener::update(IUserSession* session, IMessage* message) {
-    if (message == nullptr || !m_listener) {
+    if (message == nullptr || !m_listener || !m_communicator) {
+        return;
+    }
+    const CommunicatorDelivery alive(*m_communicator);
+    if (!alive) {
         return;
     }
     // As in CMessageListener: nothing thrown goes back into the messaging library's thread.
@@ -47,7 +54,7 @@ void InitMessageListener::update(IUserSession* session, IMessage* message) {
                  std::strcmp(type, IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT) == 0)) {
                 ResponseFactory::createErrorFromRejectRespone(message, error);
             }
-            m_listener->onRequestFailed(id, error.c_str());
+            m_listener->onRequestFailed(id, ResponseFactory::failureText(error));
         }
     } catch (...) {
     }

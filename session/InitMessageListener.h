@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kwire/IUserMessageListener.h"
+#include "session/CommunicatorLink.h"
 #include "session/RefPtr.h"
 #include "session/Requests.h"
 #include "velqor2/AddRef.h"
@@ -19,13 +20,14 @@ class IZelRequest;
 // Counted from 1 (the communicator's reference); the user session holds another while it is
 // subscribed, and one more around each delivery, so the listener outlives a delivery during
 // which the communicator lets it go (the last initial reply makes the session connected, which
-// unsubscribes this listener).
+// unsubscribes this listener). Like CMessageListener it delivers only while its communicator's
+// link is set, and holds the link for the length of each delivery.
 //
 // Threads: update runs on the trade session's delivery thread; addRequest on the sending thread.
 class InitMessageListener final : public TThreadSafeAddRefImpl<IUserMessageListener> {
 public:
     // Keeps listener with a reference.
-    explicit InitMessageListener(IZelResponseListener* listener);
+    InitMessageListener(IZelResponseListener* listener, SharedCommunicatorLink communicator);
 
     void update(IUserSession* session, IMessage* message) override;
     // Registers request (lent) as waiting for its answer on session.
@@ -35,5 +37,6 @@ private:
     ~InitMessageListener() override;
 
     const RefPtr<IZelResponseListener> m_listener;
+    const SharedCommunicatorLink m_communicator;
     Requests m_requests;
 };

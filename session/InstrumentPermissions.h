@@ -13,7 +13,8 @@ class InstrumentsTable;
 // cached; a miss is not, so a later call asks the instruments table again. The sets belong to the
 // instruments table, which this cache keeps alive with a reference.
 //
-// Threads: any thread; the cache is guarded by a lock, the sets are read-only.
+// Threads: any thread; the cache is guarded by a lock; the sets' codes are read-only and their
+// market status is set atomically by the instruments table.
 class InstrumentPermissions final : public CThreadSafeAddRefImpl {
 public:
     // Takes over one reference to instruments (null gives a cache that finds nothing).

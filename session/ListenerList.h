@@ -13,12 +13,13 @@
 // subscribe and unsubscribe listeners, itself included, and a listener removed during a pass
 // still receives that pass.
 //
-// Threads: every operation may be called from any thread. Destroying the list does not release
-// its listeners; clear() does.
+// Threads: every operation may be called from any thread. Destroying the list releases the
+// listeners still in it, as clear() does.
 template <class Listener>
 class ListenerList {
 public:
     ListenerList() = default;
+    ~ListenerList() { clear(); }
     ListenerList(const ListenerList&) = delete;
     ListenerList& operator=(const ListenerList&) = delete;
 

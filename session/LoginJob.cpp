@@ -124,7 +124,9 @@ void LoginJob::login() {
         m_data->getExtendedData(sessionID, secrets.pin);
         const TradingSessionDesc* chosen = findOffered(offered, sessionID);
         if (chosen == nullptr) {
-            throw GenericException(Strings::getWrongSystemID());
+            // No id at all: the application's TradingSessionRequested callback chose none.
+            throw GenericException(sessionID.empty() ? Strings::getNoTradingSessionChosen()
+                                                     : Strings::getWrongSystemID());
         }
         session->setTradingSessionDesc(chosen);
         if (chosen->pinRequired()) {
@@ -151,8 +153,8 @@ void LoginJob::login() {
     } catch (...) {
         failure = LoginJob::currentFailureText();
     }
-    // A text made from what the server answered may quote the PIN back.
-    failure = LoginData::redact(std::move(failure), secrets.pin);
+    // The communicator takes the login's secrets (the PIN among them) out of the text it
+    // reports.
     LoginData::wipe(secrets.pin);
     m_data->wipePin();
     try {

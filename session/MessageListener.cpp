@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "cppevents/Threading.h"
 #include "kwire/IFixDefs.h"
@@ -32,8 +33,11 @@ MessageClass classify(const IMessage* message) {
         typeIs(type, IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT)) {
         return MessageClass::Reject;
     }
+    // The object reply (the "amf3" format of an RTMP price history) answers its request too,
+    // though the response factory reads none: the request then fails rather than waiting.
     if (typeIs(type, IFixDefs::MSGTYPE_VRAXRESPONSE) ||
-        typeIs(type, IFixDefs::MSGTYPE_VRAXRTMPRESPONSE)) {
+        typeIs(type, IFixDefs::MSGTYPE_VRAXRTMPRESPONSE) ||
+        typeIs(type, IFixDefs::MSGTYPE_VRAXRTMPOBJECTRESPONSE)) {
         return MessageClass::Response;
     }
     return MessageClass::None;
@@ -51,12 +55,27 @@ void ensureThreadData() {
 
 }  // namespace
 
-CMessageListener::CMessageListener() = default;
+CMessageListener::CMessageListener(SharedCommunicatorLink communicator,
+                                   std::shared_ptr<const LoginSecrets> secrets)
+    : m_communicator(std::move(communicator)), m_secrets(std::move(secrets)) {}
+
+std::string CMessageListener::redacted(const char* text) const {
+    return m_secrets ? m_secrets->redact(text) : std::string(text != nullptr ? text : "");
+}
 
 CMessageListener::~CMessageListener() = default;
 
 void CMessageListener::update(IUserSession* session, IMessage* message) {
-    if (message == nullptr) {
+    handle(session, message, false);
+}
+
+void CMessageListener::handle(IUserSession* session, IMessage* message, bool fromPriceFeed) {
+    if (message == nullptr || !m_communicator) {
+        return;
+    }
+    // Held until the listeners have returned: the session is not destroyed under a delivery.
+    const CommunicatorDelivery alive(*m_communicator);
+    if (!alive) {
         return;
     }
     // Nothing thrown while a message is handled goes back into the messaging library's thread:
@@ -65,7 +84,7 @@ void CMessageListener::update(IUserSession* session, IMessage* message) {
         ensureThreadData();
         switch (classify(message)) {
             case MessageClass::Pushed:
-                onMoxMessage(message);
+                onMoxMessage(message, fromPriceFeed);
                 break;
             case MessageClass::Reject:
                 onRequestReject(session, message);
@@ -98,6 +117,9 @@ void CMessageListener::onResponse(IUserSession* session, IMessage* message) {
     std::string error;
     const auto response =
         RefPtr<Response>::adopt(ResponseFactory::createResponseFromMessage(request.get(), message, error));
+    if (!response) {
+        error = redacted(ResponseFactory::failureText(error));
+    }
     const ResponseListeners::Snapshot listeners(m_responseListeners);
     for (IZelResponseListener* listener : listeners) {
         if (response) {
@@ -115,17 +137,19 @@ void CMessageListener::onRequestReject(IUserSession* session, IMessage* message)
     }
     std::string error;
     ResponseFactory::createErrorFromRejectRespone(message, error);
+    error = redacted(ResponseFactory::failureText(error));
     const ResponseListeners::Snapshot listeners(m_responseListeners);
     for (IZelResponseListener* listener : listeners) {
         listener->onRequestFailed(id, error.c_str());
     }
 }
 
-void CMessageListener::onMoxMessage(IMessage* message) {
+void CMessageListener::onMoxMessage(IMessage* message, bool fromPriceFeed) {
     const auto response = RefPtr<Response>::adopt(ResponseFactory::createResponseFromMessage(message));
     if (!response) {
         return;
     }
+    response->setFromPriceFeed(fromPriceFeed);
     const ResponseListeners::Snapshot listeners(m_responseListeners);
     for (IZelResponseListener* listener : listeners) {
         listener->onTablesUpdates(response.get());
@@ -134,6 +158,24 @@ void CMessageListener::onMoxMessage(IMessage* message) {
 
 void CMessageListener::addRequest(IZelRequest* request, IUserSession* session) {
     m_requests.add(request, session);
+}
+
+void CMessageListener::failRequestsSentOn(IUserSession* session, const char* error) {
+    if (session == nullptr) {
+        return;
+    }
+    // Each request is held until its listeners have heard of it.
+    const auto failed = m_requests.takeAllSentOn(session);
+    if (failed.empty()) {
+        return;
+    }
+    const std::string text = redacted(error);
+    const ResponseListeners::Snapshot listeners(m_responseListeners);
+    for (const auto& [id, request] : failed) {
+        for (IZelResponseListener* listener : listeners) {
+            listener->onRequestFailed(id.c_str(), text.c_str());
+        }
+    }
 }
 
 ResponseListeners& CMessageListener::getResponseListeners() { return m_responseListeners; }

@@ -66,31 +66,48 @@ const char* OrderRequestFactory::userName(ZelRequestParamsEnum key) const {
     return m_rules->getParamUserName(key);
 }
 
-int OrderRequestFactory::contingencyGroupType() const {
+bool OrderRequestFactory::contingencyGroupType(int& type) const {
+    type = 0;
     ValueMapValue* value = m_map ? m_map->getParam(ContingencyGroupType) : nullptr;
     if (value == nullptr) {
-        return 0;
+        return true;
     }
     switch (value->getType()) {
         case ValueMapValue::Integer:
-            return value->getInteger();
+            type = value->getInteger();
+            return true;
         case ValueMapValue::String: {
             const std::string text = value->getString();
             int number = 0;
             const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
-            return result.ec == std::errc() && result.ptr == text.data() + text.size() ? number
-                                                                                       : 0;
+            if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+                return false;
+            }
+            type = number;
+            return true;
         }
         case ValueMapValue::Double: {
             const double number = value->getDouble();
             const bool whole = std::isfinite(number) && std::trunc(number) == number &&
                                number >= std::numeric_limits<int>::min() &&
                                number <= std::numeric_limits<int>::max();
-            return whole ? static_cast<int>(number) : 0;
+            if (!whole) {
+                return false;
+            }
+            type = static_cast<int>(number);
+            return true;
         }
         default:
-            return 0;
+            return false;
     }
+}
+
+bool OrderRequestFactory::checkWritable(ZelRequestParamsEnum key) {
+    int type = 0;
+    if (key == ContingencyGroupType && !contingencyGroupType(type)) {
+        return refuse(Strings::getNotWholeNumber(userName(ContingencyGroupType)));
+    }
+    return true;
 }
 
 // --- entry -----------------------------------------------------------------------------------
@@ -102,7 +119,9 @@ CommandRequest* OrderRequestFactory::createRequest() {
         return nullptr;
     }
     Request request = createCustomRequest(*command);
-    if (!request) {
+    // A join that cannot be made is refused with its reason: built as another command it would
+    // take the orders out of their groups, or name neither the group nor the order.
+    if (!request && !isJoin(*command)) {
         const int type = getContingencyType(*command);
         request = isBatch() ? createBatchByCommand(command->code, type)
                             : createRequestByCommand(command->code, type);
@@ -158,10 +177,16 @@ OrderRequestFactory::Request OrderRequestFactory::createCustomRequest(const Comm
     return {};
 }
 
+bool OrderRequestFactory::isJoin(const CommandEntry& command) {
+    return same(command.name, ZEL2::Commands::JoinToNewContingencyGroup) ||
+           same(command.name, ZEL2::Commands::JoinToExistingContingencyGroup);
+}
+
 int OrderRequestFactory::getContingencyType(const CommandEntry& command) {
-    if (same(command.name, ZEL2::Commands::JoinToNewContingencyGroup) ||
-        same(command.name, ZEL2::Commands::JoinToExistingContingencyGroup)) {
-        return contingencyGroupType();
+    if (isJoin(command)) {
+        int type = 0;
+        contingencyGroupType(type);
+        return type;
     }
     if (same(command.name, ZEL2::Commands::CreateOTO)) {
         return 2;
@@ -256,7 +281,9 @@ OrderRequestFactory::Request OrderRequestFactory::buildOrder(const OrderSteps& s
     if (steps.ownLeg && steps.stop && !setTrailing(*request, TrailStep, Rate, PegType, PegOffset)) {
         return {};
     }
-    fillOptionalParams(*request, rule);
+    if (!fillOptionalParams(*request, rule)) {
+        return {};
+    }
     const bool legs = steps.ownLeg ? setLegFields(*request, Rate, PegType, PegOffset, true)
                                    : setStopLimit(*request);
     return legs ? request : Request();
@@ -267,7 +294,9 @@ OrderRequestFactory::Request OrderRequestFactory::editOrderRequest() {
     if (!request || !fillParams(request.get(), ZEL2::Commands::EditOrder)) {
         return {};
     }
-    fillOptionalParams(*request, ZEL2::Commands::EditOrder);
+    if (!fillOptionalParams(*request, ZEL2::Commands::EditOrder)) {
+        return {};
+    }
     return setLegFields(*request, Rate, PegType, PegOffset, false) ? request : Request();
 }
 
@@ -287,8 +316,9 @@ OrderRequestFactory::Request OrderRequestFactory::setSubscriptionStatusRequest()
     return request;
 }
 
-// A contingency-group change without child maps: joins the order to a new group of type, or,
-// with type 0, takes it out of its group.
+// A contingency-group change without child maps: with type 0 (RemoveFromContingencyGroup) takes
+// the order out of its group; a non-zero type joins it to a new group of that type. The join
+// commands themselves never come here: joinToGroup builds or refuses them.
 OrderRequestFactory::Request OrderRequestFactory::manageCGroupRequest(int type) {
     Request request = createDummyRequest(CommandContingencyGroup);
     const char* rule = type != 0 ? ZEL2::Commands::JoinToNewContingencyGroup
@@ -417,31 +447,37 @@ OrderRequestFactory::Request OrderRequestFactory::createOTO() {
     return parent;
 }
 
+// A join names its group type (and, for an existing group, the group) in the map and the orders
+// to join in its child maps; every way it cannot be made is refused with a reason.
 OrderRequestFactory::Request OrderRequestFactory::joinToGroup(bool newGroup,
                                                               const char* commandName) {
-    const int children = m_map->getChildrenCount();
-    if (children == 0 || !has(ContingencyGroupType)) {
+    if (!checkParams(commandName) || !checkWritable(ContingencyGroupType)) {
         return {};
     }
-    const int type = contingencyGroupType();
+    int type = 0;
+    contingencyGroupType(type);
+    const int children = m_map->getChildrenCount();
+    if (children == 0) {
+        refuse(Strings::getJoinWithoutOrders(commandName));
+        return {};
+    }
     bool withID = false;
     bool skipFirst = false;
     std::string contingencyID;
     if (!newGroup) {
-        if (!has(ContingencyID)) {
-            return {};
-        }
         contingencyID = text(ContingencyID);
         withID = true;
     } else if (type == 2 || type == 3) {
         // The group's primary order is child 0: it names the group and is not joined itself.
         if (children == 1) {
+            refuse(Strings::getJoinWithoutFollowers(commandName));
             return {};
         }
         const auto first = RefPtr<IZelValueMap>::adopt(m_map->getChild(0));
         auto* firstMap = dynamic_cast<ValueMap*>(first.get());
         ValueMapValue* order = firstMap ? firstMap->getParam(OrderID) : nullptr;
         if (order == nullptr) {
+            refuse(Strings::getMissedRequiredParam(userName(OrderID)));
             return {};
         }
         contingencyID = order->getString();
@@ -468,7 +504,9 @@ OrderRequestFactory::Request OrderRequestFactory::joinToGroup(bool newGroup,
 }
 
 // One request of the group command per joined child map: the rule's required and optional keys
-// from the group's map, then its child keys from the child map. Sets no reason.
+// from the group's map, then its child keys from the child map. A child key the child map lacks
+// (a map of another implementation lacks them all) is refused as a missing parameter; without a
+// request id no reason is set.
 bool OrderRequestFactory::fillChildParams(CommandRequest& parent, const char* commandName,
                                           bool skipFirst) {
     const OrderRequestHelper::ParamList* required = m_rules->getOrderParams(commandName);
@@ -479,7 +517,9 @@ bool OrderRequestFactory::fillChildParams(CommandRequest& parent, const char* co
         const auto childMap = RefPtr<IZelValueMap>::adopt(m_map->getChild(i));
         auto* child = dynamic_cast<ValueMap*>(childMap.get());
         if (child == nullptr) {
-            return false;
+            const OrderRequestHelper::ParamList& keys = listOrNone(childKeys);
+            return refuse(keys.empty() ? nullptr
+                                       : Strings::getMissedRequiredParam(userName(keys.front())));
         }
         Request request = createDummyRequest(CommandContingencyGroup);
         if (!request) {
@@ -487,7 +527,7 @@ bool OrderRequestFactory::fillChildParams(CommandRequest& parent, const char* co
         }
         for (ZelRequestParamsEnum key : listOrNone(required)) {
             if (!has(key)) {
-                return false;
+                return refuse(Strings::getMissedRequiredParam(userName(key)));
             }
             copyParam(*request, key);
         }
@@ -497,7 +537,7 @@ bool OrderRequestFactory::fillChildParams(CommandRequest& parent, const char* co
         for (ZelRequestParamsEnum key : listOrNone(childKeys)) {
             ValueMapValue* value = child->getParam(key);
             if (value == nullptr) {
-                return false;
+                return refuse(Strings::getMissedRequiredParam(userName(key)));
             }
             addRequestParam(*request, key, value->getString());
         }
@@ -522,6 +562,9 @@ bool OrderRequestFactory::fillParams(CommandRequest* request, const char* rule) 
             }
             written = alternative;
         }
+        if (!checkWritable(written)) {
+            return false;
+        }
         if (request != nullptr) {
             copyParam(*request, written);
         }
@@ -529,12 +572,16 @@ bool OrderRequestFactory::fillParams(CommandRequest* request, const char* rule) 
     return true;
 }
 
-void OrderRequestFactory::fillOptionalParams(CommandRequest& request, const char* rule) {
+bool OrderRequestFactory::fillOptionalParams(CommandRequest& request, const char* rule) {
     if (const OrderRequestHelper::ParamList* optional = m_rules->getOptionalOrderParams(rule)) {
         for (ZelRequestParamsEnum key : *optional) {
+            if (!checkWritable(key)) {
+                return false;
+            }
             copyParam(request, key);
         }
     }
+    return true;
 }
 
 bool OrderRequestFactory::fillRange(CommandRequest& request) {

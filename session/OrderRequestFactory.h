@@ -59,6 +59,8 @@ private:
     // The command the map names, or null with the reason set.
     const CommandEntry* getRequestCommand();
     Request createCustomRequest(const CommandEntry& command);
+    // JoinToNewContingencyGroup or JoinToExistingContingencyGroup.
+    static bool isJoin(const CommandEntry& command);
     int getContingencyType(const CommandEntry& command);
     Request createRequestByCommand(RequestCommand code, int type);
     // An empty request of code with a fresh id; null when the session gives no id.
@@ -86,7 +88,7 @@ private:
     // With a null request only checks.
     bool fillParams(CommandRequest* request, const char* rule);
     bool checkParams(const char* rule) { return fillParams(nullptr, rule); }
-    void fillOptionalParams(CommandRequest& request, const char* rule);
+    bool fillOptionalParams(CommandRequest& request, const char* rule);
     bool fillRange(CommandRequest& request);
     void setSide(CommandRequest& request, bool stop);
     bool setTrailing(CommandRequest& request, ZelRequestParamsEnum trail, ZelRequestParamsEnum rate,
@@ -107,9 +109,12 @@ private:
     bool has(ZelRequestParamsEnum key) const;
     const char* text(ZelRequestParamsEnum key) const;
     const char* userName(ZelRequestParamsEnum key) const;
-    // The integer of ContingencyGroupType: an integer value, or a text or double that holds a
-    // whole number in the int range; 0 otherwise and when absent.
-    int contingencyGroupType() const;
+    // The integer of ContingencyGroupType in type: an integer value, or a text or double that
+    // holds a whole number in the int range; 0 when absent. False (type 0) for any other value.
+    bool contingencyGroupType(int& type) const;
+    // False, with the reason set, when key is ContingencyGroupType and its value is no whole
+    // number: it is written as the group type the server reads as a number.
+    bool checkWritable(ZelRequestParamsEnum key);
     bool isAllowedLookupName(const char* name) const;
     // Sets the reason (copied at once) and gives false.
     bool refuse(const char* reason);

@@ -107,6 +107,7 @@ const char* PermissionChecker::nonEmptyProperty(const char* name) {
 }
 
 void PermissionChecker::initTrailingStopType() {
+    const SystemProperties::ReadScope scope;  // the texts read below, across a refill
     TrailingStopType type = TrailingNone;
     bool fluctuateGiven = false;
     if (const char* fluctuate = nonEmptyProperty("TRAILING_FLUCTUATE")) {
@@ -159,6 +160,7 @@ bool PermissionChecker::allowed(int code) {
         m_codeCache.emplace(code, false);
         return false;
     }
+    const SystemProperties::ReadScope scope;  // the text read below, across a refill
     const char* value =
         m_properties ? m_properties->findProperty(propertyName(prefix, code).c_str()) : nullptr;
     if (value != nullptr) {
@@ -181,6 +183,7 @@ bool PermissionChecker::getBoolPropertyVal(const char* name, bool defaultValue) 
     if (const auto known = m_propertyCache.find(name); known != m_propertyCache.end()) {
         return known->second;
     }
+    const SystemProperties::ReadScope scope;  // the text read below, across a refill
     const char* value = nonEmptyProperty(name);
     const bool answer = value != nullptr ? value[0] == 'Y' : defaultValue;
     m_propertyCache.emplace(name, answer);

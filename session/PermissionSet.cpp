@@ -52,7 +52,7 @@ bool PermissionSet::readPermissions(const char* text) {
 }
 
 IPermissionSet::FXPermissionStatus PermissionSet::getPermissionStatus(int code) const {
-    if (m_tradingStatus == MarketClosed) {
+    if (getTradingStatus() == MarketClosed) {
         for (int closed : kClosedMarketCodes) {
             if (code == closed) {
                 return Disabled;

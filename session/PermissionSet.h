@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 
 #include "velqor2/Enums.h"
@@ -21,7 +22,10 @@ public:
 };
 
 // The parsed Permissions text of one instrument. Built once by its instruments-table entry and
-// owned by it; read-only from then on, so any number of threads may read it.
+// owned by it. Its codes are read-only from then on; its market status follows the instrument:
+// the entry sets it again whenever the instrument's record is replaced, so the answers that
+// depend on the market follow the instrument's current status. Any number of threads may read
+// it while the entry sets the status.
 class PermissionSet final : public IPermissionSet {
 public:
     // Codes whose status a closed market forces to Disabled.
@@ -34,8 +38,12 @@ public:
     // without a value, code that is 0 or not a number, or value that starts with neither Y nor N,
     // with the pairs before it filed. Null or empty text: true, nothing filed.
     bool readPermissions(const char* text);
-    void setTradingStatus(ZelMarketStatus status) noexcept { m_tradingStatus = status; }
-    ZelMarketStatus getTradingStatus() const noexcept { return m_tradingStatus; }
+    void setTradingStatus(ZelMarketStatus status) noexcept {
+        m_tradingStatus.store(status, std::memory_order_relaxed);
+    }
+    ZelMarketStatus getTradingStatus() const noexcept {
+        return m_tradingStatus.load(std::memory_order_relaxed);
+    }
 
     FXPermissionStatus getPermissionStatus(int code) const override;
 
@@ -48,5 +56,5 @@ public:
 
 private:
     std::map<int, FXPermissionStatus> m_codes;
-    ZelMarketStatus m_tradingStatus = MarketOpen;
+    std::atomic<ZelMarketStatus> m_tradingStatus{MarketOpen};
 };

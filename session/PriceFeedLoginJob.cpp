@@ -112,8 +112,7 @@ void PriceFeedLoginJob::login() {
         failure = LoginJob::currentFailureText();
     }
     try {
-        // A text made from what the server answered may quote the credential back.
-        failure = LoginData::redact(std::move(failure), sessionID.text);
+        // The communicator takes the login's secrets out of the text it reports.
         freeSession(session);
         m_communicator->onPriceFeedLoginFailed(this, failure.c_str());
     } catch (...) {
@@ -126,7 +125,7 @@ void PriceFeedLoginJob::freeSession(IUserSession* session) {
     if (session == nullptr) {
         return;
     }
-    session->unsubscribeMessageListener(m_communicator->getMessageListener());
+    session->unsubscribeMessageListener(m_communicator->getMessageListener()->priceFeedEntry());
     session->unsubscribeStatusListener(m_communicator->getStatusListener());
     ConnectionManagerEx::freeObject(session);
 }

@@ -2,10 +2,12 @@
 
 #include <sys/time.h>
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 
 #include "session/PermissionChecker.h"
+#include "session/SystemProperties.h"
 #include "vexo/date.h"
 #include "velqor2/Readers.h"
 #include "velqor2/Rows.h"
@@ -20,6 +22,24 @@ bool isUnreserved(unsigned char c) noexcept {
 }
 
 constexpr long kMaxCp = 2147483647L;  // 2^31 - 1, not itself accepted
+
+// Whether text begins with prefix, letters compared ignoring case.
+bool startsWithIgnoringCase(const char* text, const char* prefix) noexcept {
+    for (; *prefix != '\0'; ++text, ++prefix) {
+        const auto a = static_cast<unsigned char>(*text);
+        const auto b = static_cast<unsigned char>(*prefix);
+        if (a == '\0' || std::tolower(a) != b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The base address comes from the server: only a web address is handed to the application,
+// which opens it in a browser.
+bool isWebAddress(const char* base) noexcept {
+    return startsWithIgnoringCase(base, "http://") || startsWithIgnoringCase(base, "https://");
+}
 
 }  // namespace
 
@@ -69,11 +89,14 @@ int ReportUrl::getReportURL(const ReportUrlSource* source, long long nowMillis, 
     if (!source->permissions->isReportUrlAllowed()) {
         return kNotAvailable;
     }
+    // The session's properties may be refilled by a reconnection meanwhile: the base address is
+    // read and copied within one read scope.
+    const SystemProperties::ReadScope scope;
     const char* base = source->properties->findProperty("TRADER_REPORTS_URL");
     if (base == nullptr) {
         base = source->properties->findProperty("REPORTS_URL");
     }
-    if (base == nullptr) {
+    if (base == nullptr || !isWebAddress(base)) {
         return kNotAvailable;
     }
 

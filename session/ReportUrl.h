@@ -40,7 +40,8 @@ public:
     // its length; without a buffer returns length + 1; kBufferTooSmall, writing nothing, when
     // bufferSize is not larger than the length. source null or without its desk's objects:
     // kNoTradeDesk. Reports not permitted (PermissionChecker::isReportUrlAllowed) or no
-    // "TRADER_REPORTS_URL" nor "REPORTS_URL" property: kNotAvailable. from and till are OLE
+    // "TRADER_REPORTS_URL" nor "REPORTS_URL" property, or a base address (the first of them)
+    // whose scheme is neither http nor https: kNotAvailable. from and till are OLE
     // automation dates (0.0 leaves that end open; a from later than a given till is swapped
     // with it); account (lent) may be null; outFormat, reportName and lc may be null or empty
     // (defaults "html", "REPORT_NAME_CUSTOMER_ACCOUNT_STATEMENT", none); cp is written when it is

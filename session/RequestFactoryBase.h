@@ -28,9 +28,9 @@ class IUserSession;
 // is made and only read afterwards. resetSession may run on a messaging thread while an
 // application thread builds a request: every build holds the user session for its length
 // (leaseSession), and resetSession waits for builds in progress, so no build uses the user
-// session after resetSession has returned. The last error is written by createOrderRequest on the
-// caller's thread without a lock: one application thread at a time builds order requests on one
-// factory.
+// session after resetSession has returned. The last error is written by createOrderRequest (and
+// the RTMP price-history request) on the caller's thread without a lock: one application thread
+// at a time builds such requests on one factory.
 class RequestFactoryBase : public TThreadSafeAddRefImpl<IZelRequestFactory> {
 public:
     // Keeps session (not counted; the provider keeps the factory no longer than the session
@@ -40,7 +40,8 @@ public:
 
     // The standard time frames with a reference added.
     IZelTimeframeCollection* getTimeFrameCollection() override;
-    // The reason the last createOrderRequest gave no request; empty after a success.
+    // The reason the last createOrderRequest (MOX) or price-history request (RTMP) gave no
+    // request; empty after a success.
     const char* getLastError() override;
 
     // A request for a bare server command, with one reference owned by the caller, or null when

@@ -63,6 +63,22 @@ IZelRequest* Requests::findAndRemove(const char* id, IUserSession* session) {
     return request;
 }
 
+std::vector<std::pair<std::string, RefPtr<IZelRequest>>> Requests::takeAllSentOn(
+    IUserSession* session) {
+    std::vector<std::pair<std::string, RefPtr<IZelRequest>>> taken;
+    std::lock_guard<threading::Mutex> lock(m_lock);
+    for (auto entry = m_requests.begin(); entry != m_requests.end();) {
+        if (entry->second.session == session) {
+            taken.emplace_back(entry->first, RefPtr<IZelRequest>());
+            taken.back().second = RefPtr<IZelRequest>::adopt(entry->second.request);
+            entry = m_requests.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    return taken;
+}
+
 std::size_t Requests::size() const {
     std::lock_guard<threading::Mutex> lock(m_lock);
     return m_requests.size();

@@ -2,8 +2,11 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kwire/Mutex.h"
+#include "session/RefPtr.h"
 
 class IUserSession;
 class IZelRequest;
@@ -33,6 +36,9 @@ public:
     // reference handed to the caller; null when none waits under id or it was sent on another
     // session (it then stays registered).
     IZelRequest* findAndRemove(const char* id, IUserSession* session);
+    // Every request registered as sent on session, removed from the registry, in id order, each
+    // with its id and the reference the registry held.
+    std::vector<std::pair<std::string, RefPtr<IZelRequest>>> takeAllSentOn(IUserSession* session);
     // Number of requests waiting.
     std::size_t size() const;
 

@@ -27,10 +27,16 @@ public:
     // Replaces the payload (null stores ""). Only while the response is being built.
     void setResponse(const char* text);
 
+    // Whether the message came from the price-feed session, whose server may change prices only
+    // (see TablesUpdatesApplier); false until set, and set only while the response is being built.
+    bool isFromPriceFeed() const noexcept { return m_fromPriceFeed; }
+    void setFromPriceFeed(bool fromPriceFeed) noexcept { m_fromPriceFeed = fromPriceFeed; }
+
 private:
     std::string m_requestID;
     ZelResponseType m_type;
     std::string m_response;
+    bool m_fromPriceFeed = false;
 };
 
 // The reply to a CommandRequest, with the command number of the request it answers.

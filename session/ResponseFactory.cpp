@@ -1,11 +1,14 @@
 #include "session/ResponseFactory.h"
 
+#include <cstring>
+
 #include "kwire/CUTCTimestamp.h"
 #include "kwire/IFixDefs.h"
 #include "kwire/IMessage.h"
 #include "protocol/fix/FixObjectFactory.h"
 #include "protocol/fix/Level2MarketDataSnapshot.h"
 #include "protocol/fix/MarketDataRequest.h"
+#include "protocol/fix/MarketDataRequestReject.h"
 #include "protocol/fix/MoxMessage.h"
 #include "protocol/fix/RTMPTradeSessionRequest.h"
 #include "protocol/fix/RTMPXmlMessage.h"
@@ -45,6 +48,14 @@ EPeriod periodOf(IZelRequest* request) {
         return static_cast<EPeriod>(wire::parseInt(chart->getParameter(ZelConst::PERIOD).c_str()));
     }
     return PeriodTick;
+}
+
+// Whether request asks an RTMP server for a price history (a chart request), whose replies this
+// library has no reader for.
+bool isRtmpPriceHistory(IZelRequest* request) {
+    auto* fix = dynamic_cast<FixRequest*>(request);
+    const auto object = RefPtr<AFixObject>::adopt(fix ? fix->getFixObject() : nullptr);
+    return dynamic_cast<CRTMPChartSessionRequest*>(object.get()) != nullptr;
 }
 
 Response* pushedText(const char* text) {
@@ -142,16 +153,41 @@ void ResponseFactory::createErrorFromRejectRespone(const IMessage* message, std:
         return;
     }
     error.clear();
+    const char* text = nullptr;
     if (auto* reject = dynamic_cast<CVRAXRequestReject*>(object.get())) {
-        error = Strings::getErrorDesc(reject->getText());
+        text = reject->getText();
+    } else if (auto* marketData = dynamic_cast<CMarketDataRequestReject*>(object.get())) {
+        text = marketData->getText();
     }
+    if (text != nullptr) {
+        error = text;
+    }
+}
+
+const char* ResponseFactory::failureText(const std::string& error) {
+    return error.empty() ? Strings::getRefusedWithoutReason() : error.c_str();
 }
 
 Response* ResponseFactory::createResponseFromMessage(IZelRequest* request, const IMessage* message,
                                                      std::string& error) {
     const RefPtr<AFixObject> object = objectOf(message);
+    // A reply of the object format (whatever it holds), and an RTMP reply to an RTMP price
+    // history (its text has no reader either), fail the request with a text saying so.
+    const char* kind = message != nullptr ? message->getString(IFixDefs::FLDTAG_MSGTYPE) : nullptr;
+    if ((kind != nullptr && std::strcmp(kind, IFixDefs::MSGTYPE_VRAXRTMPOBJECTRESPONSE) == 0) ||
+        (dynamic_cast<CRTMPVRAXResponse*>(object.get()) != nullptr &&
+         isRtmpPriceHistory(request))) {
+        error = Strings::getReplyFormatNotRead();
+        return nullptr;
+    }
     auto* reply = dynamic_cast<CVRAXResponse*>(object.get());
     if (reply == nullptr) {
+        // A reply message that makes no readable reply fails its request with a text saying so;
+        // any other message (a reject, say) leaves error as it was.
+        if (kind != nullptr && (std::strcmp(kind, IFixDefs::MSGTYPE_VRAXRESPONSE) == 0 ||
+                                std::strcmp(kind, IFixDefs::MSGTYPE_VRAXRTMPRESPONSE) == 0)) {
+            error = Strings::getCanNotParseResponse();
+        }
         return nullptr;
     }
     const ZelResponseType type = getResponseType(request);

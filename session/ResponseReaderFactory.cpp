@@ -9,7 +9,8 @@
 namespace {
 
 // Tokenizes the response's text into the table parser that make(table, mode) builds over the
-// table that getTable gives (a reference); false without a table or a text.
+// table that getTable gives (a reference), in one write section of the manager; false without a
+// table or a text, and when the session closed while the reply waited for the tables.
 template <class Table, class Make>
 bool fillFrom(TablesManager* manager, Table* (TablesManager::*getTable)() const,
               IZelResponse* response, Make make) {
@@ -20,6 +21,10 @@ bool fillFrom(TablesManager* manager, Table* (TablesManager::*getTable)() const,
     const ZelTableManagerMode mode = manager->getTableManagerMode();
     const RefPtr<Table> table = RefPtr<Table>::adopt((manager->*getTable)());
     if (!table || mode == NoTables) {
+        return false;
+    }
+    const TablesManager::WriteSection section(*manager, TablesManager::WriteSection::WhileSessionOpen);
+    if (!section) {
         return false;
     }
     auto parser = make(table.get(), mode);

@@ -29,8 +29,10 @@ ServerCommunicator::ServerCommunicator(SessionCallback sessionOpened,
                                        SessionCallback sessionClosed,
                                        SessionCallback priceFeedSessionOpened,
                                        SessionCallback reconnected)
-    : m_messageListener(RefPtr<CMessageListener>::adopt(new CMessageListener())),
-      m_statusListener(RefPtr<CStatusListener>::adopt(new CStatusListener(this))),
+    : m_link(std::make_shared<CommunicatorLink>(this)),
+      m_secrets(std::make_shared<LoginSecrets>()),
+      m_messageListener(RefPtr<CMessageListener>::adopt(new CMessageListener(m_link, m_secrets))),
+      m_statusListener(RefPtr<CStatusListener>::adopt(new CStatusListener(m_link))),
       m_preEventListener(RefPtr<PreEventResponseListener>::adopt(new PreEventResponseListener())),
       m_sessionOpened(std::move(sessionOpened)),
       m_sessionClosed(std::move(sessionClosed)),
@@ -40,6 +42,11 @@ ServerCommunicator::ServerCommunicator(SessionCallback sessionOpened,
 }
 
 ServerCommunicator::~ServerCommunicator() {
+    // A delivery that reported a status may still be running on its thread (the application
+    // releases its session on another thread the moment it hears the status): it ends before
+    // anything goes, and later deliveries do nothing. The link is the message listeners' too.
+    m_statusListener->setServerCommunicatorInvalid();
+    m_destroying = true;
     disposeLoginJob();
     // Closing gives up a price-feed login still running; its thread is waited for before any of
     // what it uses goes.
@@ -50,7 +57,6 @@ ServerCommunicator::~ServerCommunicator() {
     m_preEventListener.reset();
     // The messaging library may still hold the two listeners for a moment.
     m_messageListener.reset();
-    m_statusListener->setServerCommunicatorInvalid();
     m_statusListener.reset();
     m_status.store(IZelSessionStatus::Disconnected);
 }
@@ -73,8 +79,11 @@ void ServerCommunicator::setSessionStatus(Status status) {
         return;
     }
     // Closing waits for callbacks of the user sessions in progress, which may be waiting for the
-    // listener lock: close outside it.
-    closeSession(true);
+    // listener lock: close outside it. Another thread closing already (a logout) reports the end
+    // itself.
+    if (!closeSession(true)) {
+        return;
+    }
     std::lock_guard<threading::Mutex> lock(m_listenerLock);
     internalSetSessionStatus(IZelSessionStatus::Disconnected);
     notify(IZelSessionStatus::Disconnected);
@@ -146,7 +155,8 @@ void ServerCommunicator::subscribeInitResponse(IZelResponseListener* listener) {
     if (trade == nullptr || m_initMessageListener || m_messageListenerSubscribed) {
         return;
     }
-    m_initMessageListener = RefPtr<InitMessageListener>::adopt(new InitMessageListener(listener));
+    m_initMessageListener =
+        RefPtr<InitMessageListener>::adopt(new InitMessageListener(listener, m_link));
     trade->subscribeMessageListener(m_initMessageListener.get());
 }
 
@@ -200,6 +210,8 @@ bool ServerCommunicator::login(const char* user, const char* password, const cha
     try {
         auto data = RefPtr<LoginData>::adopt(new LoginData(user, url, password, connection,
                                                            ZelConst::TRADER_LOGIN_EXTRA_COMMAND));
+        m_secrets->clear();
+        m_secrets->add(password);
         m_loginData.reset(data.share());
         disposeLoginJob();
         disposePriceFeedLoginJobs(false);
@@ -215,6 +227,7 @@ bool ServerCommunicator::login(const char* user, const char* password, const cha
         disposeLoginJob();
     } catch (const std::bad_alloc&) {
     }
+    m_secrets->clear();
     m_loginData.reset();
     m_loginUnderWay = false;
     return false;
@@ -223,6 +236,7 @@ bool ServerCommunicator::login(const char* user, const char* password, const cha
 void ServerCommunicator::setTradingSession(const char* sessionID, const char* pin) {
     const HeldRef<LoginData> data = m_loginData.hold();
     if (data) {
+        m_secrets->add(pin);
         data->setExtendedData(sessionID, pin);
     }
 }
@@ -232,11 +246,26 @@ IZelSessionDescriptorCollection* ServerCommunicator::getTradingSessionDescriptor
 }
 
 void ServerCommunicator::logout(IZelRequest* /*request*/) {
-    setSessionStatus(IZelSessionStatus::Disconnecting);
+    {
+        // Deciding and reporting Disconnecting are one step, so that of two logouts only one
+        // goes on. The other returns at once: it may come from a callback of a delivery that
+        // the first one waits for while it closes the connection.
+        std::lock_guard<threading::Mutex> lock(m_listenerLock);
+        if (m_status.load() == IZelSessionStatus::Disconnecting) {
+            return;
+        }
+        internalSetSessionStatus(IZelSessionStatus::Disconnecting);
+        notify(IZelSessionStatus::Disconnecting);
+    }
     closeSession(true);
     // A price-feed login given up by the closing has ended before Disconnected is reported.
     disposePriceFeedLoginJobs(true);
-    setSessionStatus(IZelSessionStatus::Disconnected);
+    std::lock_guard<threading::Mutex> lock(m_listenerLock);
+    // A loss reported while this logout closed may have ended the session already.
+    if (m_status.load() != IZelSessionStatus::Disconnected) {
+        internalSetSessionStatus(IZelSessionStatus::Disconnected);
+        notify(IZelSessionStatus::Disconnected);
+    }
 }
 
 void ServerCommunicator::disposeLoginJob() {
@@ -277,16 +306,19 @@ void ServerCommunicator::onTradeSessionDescReceived(TradingSessionDesc* const* d
 }
 
 void ServerCommunicator::onLoginFailed(const char* text) {
+    // The server may have quoted the login's secrets back; they end with the login.
+    std::string failure = m_secrets->redact(text);
     // A trade session already opened (a failure after it opened) is closed before the session
     // reports Disconnected, and outside the listener lock, because closing waits for deliveries.
     if (m_tradeSession.load() != nullptr) {
         closeSession(true);
     }
+    m_secrets->clear();
     std::lock_guard<threading::Mutex> lock(m_listenerLock);
     {
         const ListenerList<IZelSessionStatus>::Snapshot listeners(m_statusListeners);
         for (IZelSessionStatus* listener : listeners) {
-            listener->onLoginFailed(text != nullptr ? text : "");
+            listener->onLoginFailed(failure.c_str());
         }
     }
     m_descriptors.reset();
@@ -300,6 +332,9 @@ void ServerCommunicator::onSessionOpened(IUserSession* tradeSession) {
     {
         std::lock_guard<std::mutex> lock(m_sessionLock);
         m_tradeSession.store(tradeSession);
+        if (tradeSession != nullptr) {
+            m_secrets->add(tradeSession->getSessionID());
+        }
         m_priceServerName.clear();
         m_messageListenerSubscribed = false;
     }
@@ -445,8 +480,9 @@ bool ServerCommunicator::onPriceFeedSessionOpened(PriceFeedLoginJob* job, IUserS
     if (job == nullptr || priceSession == nullptr) {
         return false;
     }
-    // Subscribed before Connected is reported, so that no price sent from then on is lost.
-    priceSession->subscribeMessageListener(m_messageListener.get());
+    // Subscribed before Connected is reported, so that no price sent from then on is lost; its
+    // pushes come in marked as the price feed's.
+    priceSession->subscribeMessageListener(m_messageListener->priceFeedEntry());
     // The closing of the connection gives a job up under the listener lock, and may join the
     // job's thread while it holds that lock (a logout from a status callback): wait for the lock
     // only while the job is still wanted.
@@ -516,20 +552,43 @@ void ServerCommunicator::disposePriceFeedLoginJobs(bool wait) {
 
 // --- closing
 
-void ServerCommunicator::closeSession(bool closeTrade) {
-    std::lock_guard<std::recursive_mutex> closing(m_openCloseLock);
+bool ServerCommunicator::closeSession(bool closeTrade) {
+    std::unique_lock<std::recursive_mutex> closing(m_openCloseLock, std::try_to_lock);
+    while (!closing.owns_lock()) {
+        // The lock is another thread's: the login thread's, still building the login, which is
+        // waited for; or that of another closing, which waits for the deliveries in progress
+        // (this one, when called from a delivery) and closes everything itself.
+        if (m_closing.load() > 0 && CommunicatorDelivery::isDelivering(this)) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        closing.try_lock();
+    }
+    ++m_closing;
+    struct Closed {
+        std::atomic<int>& closing;
+        ~Closed() { --closing; }
+    } closed{m_closing};
     closePriceSession();
     // The trade session's deliveries end before the session-closed callback lets the login's
     // objects go, so that no delivery still uses them.
     IUserSession* trade = closeTrade ? stopTradeSession() : m_tradeSession.load();
+    if (closeTrade && !m_destroying) {
+        // No answer comes any more: the requests still waiting fail, while the login's objects
+        // (the tables waiting for refreshes among them) still stand. A session being destroyed
+        // tells nobody: its requests are only released.
+        m_messageListener->failRequestsSentOn(trade, Strings::getConnectionClosedBeforeAnswer());
+    }
     if (m_sessionClosed) {
         m_sessionClosed(trade);
     }
     if (closeTrade) {
         freeTradeSession(trade);
+        m_secrets->clear();
     }
     m_descriptors.reset();
     m_loginData.reset();
+    return true;
 }
 
 IUserSession* ServerCommunicator::stopTradeSession() {
@@ -582,7 +641,7 @@ void ServerCommunicator::closePriceSession() {
     if (price == nullptr) {
         return;
     }
-    price->unsubscribeMessageListener(m_messageListener.get());
+    price->unsubscribeMessageListener(m_messageListener->priceFeedEntry());
     price->close();
     price->unsubscribeStatusListener(m_statusListener.get());
     ConnectionManagerEx::freeObject(price);
@@ -603,6 +662,13 @@ bool ServerCommunicator::getTradeSessionParameter(const char* name, std::string&
     const char* text = name != nullptr ? trade->getSessionParameter(name) : nullptr;
     value = text != nullptr ? text : "";
     return true;
+}
+
+std::string ServerCommunicator::getTradeSessionID() const {
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    IUserSession* trade = m_tradeSession.load();
+    const char* id = trade != nullptr ? trade->getSessionID() : nullptr;
+    return id != nullptr ? std::string(id) : std::string();
 }
 
 std::string ServerCommunicator::getConnection() const {

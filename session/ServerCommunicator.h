@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "kwire/Mutex.h"
+#include "session/CommunicatorLink.h"
 #include "session/ListenerList.h"
 #include "session/LockedRef.h"
 #include "session/LoginData.h"
+#include "session/LoginSecrets.h"
 #include "session/RefPtr.h"
 #include "session/ResponseListeners.h"
 #include "session/ZelSessionDescriptor.h"
@@ -64,9 +66,9 @@ public:
 
     ServerCommunicator(SessionCallback sessionOpened, SessionCallback sessionClosed,
                        SessionCallback priceFeedSessionOpened, SessionCallback reconnected);
-    // Waits for the login thread, closes the connection (the session-closed callback runs) and
-    // lets the listeners go. Status listeners still subscribed keep the reference they were
-    // given.
+    // Waits for the deliveries of the messaging library still inside the communicator (on other
+    // threads) and refuses later ones, waits for the login thread, closes the connection (the
+    // session-closed callback runs) and lets the listeners go.
     virtual ~ServerCommunicator();
     ServerCommunicator(const ServerCommunicator&) = delete;
     ServerCommunicator& operator=(const ServerCommunicator&) = delete;
@@ -124,7 +126,8 @@ public:
     // added; null before the server offered any.
     IZelSessionDescriptorCollection* getTradingSessionDescriptors();
     // Reports Disconnecting, closes both user sessions and reports Disconnected, on the calling
-    // thread. request is not used.
+    // thread; returns at once while another logout is in progress (Disconnecting), from a
+    // callback or not. request is not used.
     void logout(IZelRequest* request);
 
     // --- the login thread's steps (LoginJob)
@@ -133,8 +136,9 @@ public:
     // for getTradingSessionDescriptors; exactly one that needs no PIN is chosen at once,
     // anything else reports TradingSessionRequested, during which the application chooses.
     void onTradeSessionDescReceived(TradingSessionDesc* const* descriptions);
-    // The login failed with text: every status listener hears it, the login's descriptors and
-    // data are dropped, a trade session already opened is closed, and Disconnected is reported.
+    // The login failed with text: every status listener hears it (the login's password, PIN and
+    // session id in it replaced by "***"), the login's descriptors and data are dropped, a trade
+    // session already opened is closed, and Disconnected is reported.
     void onLoginFailed(const char* text);
     // The messaging library logged tradeSession in: it becomes the trade session, the
     // session-opened callback runs, and Connected is reported when the callback says so.
@@ -183,6 +187,9 @@ public:
     // A session parameter of the trade session ("" when it has none): false without a trade
     // session.
     bool getTradeSessionParameter(const char* name, std::string& value) const;
+    // A copy of the trade session's id, taken under the lock its closing takes; "" without a
+    // trade session.
+    std::string getTradeSessionID() const;
     // The connection name of the login; "" without one.
     std::string getConnection() const;
     // The sub-id of the trade session's selected trading session; "" without one.
@@ -194,10 +201,12 @@ public:
 private:
     void internalSetSessionStatus(Status status);
     void notify(Status status);
-    // Closes the price-feed session, stops the trade session's deliveries (closeTrade), calls
-    // the session-closed callback, frees the trade session, and drops the login's descriptors
-    // and data.
-    void closeSession(bool closeTrade);
+    // Closes the price-feed session, stops the trade session's deliveries (closeTrade), fails
+    // the requests still waiting for an answer on it, calls the session-closed callback, frees
+    // the trade session, and drops the login's descriptors and data; true. Called from inside a
+    // delivery while another thread is closing (and so waits for that delivery to end), it
+    // returns false at once and leaves the closing to that thread.
+    bool closeSession(bool closeTrade);
     // Takes the trade session out of its field and ends its deliveries (waiting for one in
     // progress on another thread); the caller frees it with freeTradeSession.
     IUserSession* stopTradeSession();
@@ -211,6 +220,13 @@ private:
     // thread) every one, joining their threads; a job running on the calling thread deletes
     // itself when its thread ends.
     void disposePriceFeedLoginJobs(bool wait);
+
+    // How the messaging library's listeners reach this communicator; cleared first thing by the
+    // destructor, which so waits for the deliveries in progress.
+    const SharedCommunicatorLink m_link;
+    // The secrets of the login under way or established, taken out of every failure text a
+    // listener is handed (shared with the message listener); cleared when the login ends.
+    const std::shared_ptr<LoginSecrets> m_secrets;
 
     // Held over every status change and its notification; re-entrant, because status callbacks
     // may call back into the communicator.
@@ -239,6 +255,8 @@ private:
     // builds the login's objects) and while a session is closed: a loss or a logout reported
     // meanwhile waits until the login has finished building, so the two never run at once.
     std::recursive_mutex m_openCloseLock;
+    // Closings in progress (under m_openCloseLock, nested ones counted).
+    std::atomic<int> m_closing{0};
     std::unique_ptr<LoginJob> m_loginJob;
     // The price-feed login of the current trade session, and earlier ones whose thread may still
     // run (given up, waiting to be joined). A job's opened session is claimed, and the
@@ -248,6 +266,8 @@ private:
     std::vector<std::unique_ptr<PriceFeedLoginJob>> m_endedPriceFeedLoginJobs;
     // From login until the login thread has opened the session or reported its failure.
     std::atomic<bool> m_loginUnderWay{false};
+    // Set by the destructor once no delivery runs any more: closing then tells nobody.
+    std::atomic<bool> m_destroying{false};
 
     SessionCallback m_sessionOpened;
     SessionCallback m_sessionClosed;

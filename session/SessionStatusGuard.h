@@ -12,8 +12,10 @@ public:
     SessionStatusGuard() = delete;
 
     static constexpr bool allowsLogin(Status s) { return s == IZelSessionStatus::Disconnected; }
+    // A logout while another one is in progress (Disconnecting) does nothing either.
     static constexpr bool allowsLogout(Status s) {
-        return s != IZelSessionStatus::Disconnected && s != IZelSessionStatus::SessionLost;
+        return s != IZelSessionStatus::Disconnected && s != IZelSessionStatus::SessionLost &&
+               s != IZelSessionStatus::Disconnecting;
     }
     // Requests can be built while the price feed reconnects, though not sent.
     static constexpr bool allowsRequestFactory(Status s) {

@@ -1,13 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 #include "kwire/IUserSessionStatusListener.h"
+#include "session/CommunicatorLink.h"
 #include "velqor2/AddRef.h"
-
-class ServerCommunicator;
 
 // Turns the status reports of the messaging library into the communicator's status
 // transitions: reports about the trade session and the price-feed session each follow their own
@@ -15,14 +12,15 @@ class ServerCommunicator;
 // are ignored.
 //
 // Counted from 1: the communicator holds one reference and every user session it is subscribed
-// on holds one more, so it may outlive the communicator. The communicator marks itself gone
-// (setServerCommunicatorInvalid) before it is destroyed; reports from then on do nothing.
+// on holds one more, so it may outlive the communicator. It reaches the communicator through the
+// communicator's link (CommunicatorLink), which the communicator clears before it is destroyed
+// (setServerCommunicatorInvalid); reports from then on do nothing.
 //
 // Threads: update runs on the delivery threads of the user sessions (the trade and the
 // price-feed session's at once); setServerCommunicatorInvalid on any thread.
 class CStatusListener final : public TThreadSafeAddRefImpl<IUserSessionStatusListener> {
 public:
-    explicit CStatusListener(ServerCommunicator* communicator);
+    explicit CStatusListener(SharedCommunicatorLink communicator);
 
     // Trade session, first matching row wins:
     //   DISCONNECTED + RECONNETING                    onReconnecting, trade reconnecting
@@ -37,22 +35,19 @@ public:
     // Anything else is ignored.
     void update(IUserSession* session, ISessionStatus* status) override;
 
-    // From now on update does nothing. Waits until reports in progress on other threads have
-    // returned (a report in progress on the calling thread is not waited for).
+    // Clears the communicator's link: from now on update (and every delivery of the message
+    // listeners sharing the link) does nothing. Waits until the deliveries in progress on other
+    // threads have returned (one in progress on the calling thread is not waited for).
     void setServerCommunicatorInvalid();
     // A new trade session opened: no reconnection of an earlier one is under way.
     void resetReconnecting();
 
 private:
     ~CStatusListener() override;
-    void onTradeStatus(int statusCode, int messageCode);
-    void onPriceStatus(int statusCode, int messageCode);
+    void onTradeStatus(ServerCommunicator* communicator, int statusCode, int messageCode);
+    void onPriceStatus(ServerCommunicator* communicator, int statusCode, int messageCode);
 
-    ServerCommunicator* const m_communicator;  // no reference; not used once gone
+    const SharedCommunicatorLink m_communicator;
     std::atomic<bool> m_tradeReconnecting{false};
     std::atomic<bool> m_priceReconnecting{false};
-    std::mutex m_lock;  // guards m_gone and m_active
-    std::condition_variable m_idle;
-    bool m_gone = false;
-    int m_active = 0;  // reports in progress
 };

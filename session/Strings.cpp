@@ -39,10 +39,13 @@ thread_local std::string Strings::mLegFieldErrorBuff;
 thread_local std::string Strings::mUnknownCommandBuff;
 thread_local std::string Strings::mUnknownOrderTypeBuff;
 thread_local std::string Strings::mMissedRequiredParamBuff;
-thread_local std::string Strings::mErrorDescBuff;
 thread_local std::string Strings::mCanNotConnectToServerBuff;
 thread_local std::string Strings::mChildCommandMismatchBuff;
 thread_local std::string Strings::mInvalidLookupNameBuff;
+thread_local std::string Strings::mNotWholeNumberBuff;
+thread_local std::string Strings::mJoinWithoutOrdersBuff;
+thread_local std::string Strings::mJoinWithoutFollowersBuff;
+thread_local std::string Strings::mUncarriedXmlValueBuff;
 
 const char* Strings::getCommandDisabled() {
     static const char* const mCommandDisabled = "This command is disabled.";
@@ -101,10 +104,6 @@ const char* Strings::getMissedRequiredParam(const char* name) {
                   text(name));
 }
 
-const char* Strings::getErrorDesc(const char* description) {
-    return format(mErrorDescBuff, "Desc=%s", text(description));
-}
-
 const char* Strings::getCanNotConnectToServer(const char* url) {
     return format(mCanNotConnectToServerBuff, "Can't connected to server %s.", text(url));
 }
@@ -118,6 +117,27 @@ const char* Strings::getInvalidLookupName(const char* name) {
     return format(mInvalidLookupNameBuff, "The lookup name '%s' is not allowed.", text(name));
 }
 
+const char* Strings::getNotWholeNumber(const char* name) {
+    return format(mNotWholeNumberBuff, "The parameter '%s' must be a whole number.", text(name));
+}
+
+const char* Strings::getJoinWithoutOrders(const char* command) {
+    return format(mJoinWithoutOrdersBuff, "Command '%s' needs at least one order to join.",
+                  text(command));
+}
+
+const char* Strings::getJoinWithoutFollowers(const char* command) {
+    return format(mJoinWithoutFollowersBuff,
+                  "Command '%s' needs at least one order to join besides the primary order.",
+                  text(command));
+}
+
+const char* Strings::getUncarriedXmlValue(const char* name) {
+    return format(mUncarriedXmlValueBuff,
+                  "The value of '%s' holds a character that an XML request cannot carry.",
+                  text(name));
+}
+
 const char* Strings::getLoginRefused() {
     static const char* const mLoginRefused = "The server refused the login.";
     return mLoginRefused;
@@ -128,7 +148,33 @@ const char* Strings::getInvalidPin() {
     return mInvalidPin;
 }
 
+const char* Strings::getNoTradingSessionChosen() {
+    static const char* const mNoTradingSessionChosen =
+        "No trading session was chosen: call setTradingSession from within the "
+        "TradingSessionRequested status callback.";
+    return mNoTradingSessionChosen;
+}
+
 const char* Strings::getLoginError() {
     static const char* const mLoginError = "The login failed with an unexpected error.";
     return mLoginError;
+}
+
+const char* Strings::getConnectionClosedBeforeAnswer() {
+    static const char* const mConnectionClosedBeforeAnswer =
+        "The connection closed before the answer came; whether the server carried out the "
+        "request is not known.";
+    return mConnectionClosedBeforeAnswer;
+}
+
+const char* Strings::getReplyFormatNotRead() {
+    static const char* const mReplyFormatNotRead =
+        "The server answered in a format that this library does not read.";
+    return mReplyFormatNotRead;
+}
+
+const char* Strings::getRefusedWithoutReason() {
+    static const char* const mRefusedWithoutReason =
+        "The server refused the request without giving a reason.";
+    return mRefusedWithoutReason;
 }

@@ -38,7 +38,6 @@ public:
     static const char* getUnknownOrderType(const char* type);   // "Order type '%s' does not exist."
     // "The required parameter '%s' must be specified" (no full stop)
     static const char* getMissedRequiredParam(const char* name);
-    static const char* getErrorDesc(const char* text);          // "Desc=%s"
     static const char* getCanNotConnectToServer(const char* url);  // "Can't connected to server %s."
 
     // Order-request refusals of the library's own checks.
@@ -47,6 +46,19 @@ public:
     static const char* getChildCommandMismatch(const char* child, const char* group);
     // A lookup name that is empty or is a parameter the request writes itself.
     static const char* getInvalidLookupName(const char* name);  // "The lookup name '%s' is not allowed."
+    // A parameter read as a number (ContingencyGroupType) whose value is none.
+    static const char* getNotWholeNumber(const char* name);  // "The parameter '%s' must be a whole number."
+    // A contingency-group join without child maps naming orders to join.
+    // "Command '%s' needs at least one order to join."
+    static const char* getJoinWithoutOrders(const char* command);
+    // A join to a new group whose first child map is its primary order, without a second one.
+    // "Command '%s' needs at least one order to join besides the primary order."
+    static const char* getJoinWithoutFollowers(const char* command);
+
+    // Request refusals of the XML requests.
+    // A parameter whose value holds what an XML attribute cannot carry.
+    // "The value of '%s' holds a character that an XML request cannot carry."
+    static const char* getUncarriedXmlValue(const char* name);
 
     // Login failures the messaging library reports no text for.
     // The server answered the login neither with success nor with an error text.
@@ -55,6 +67,22 @@ public:
     static const char* getInvalidPin();             // "The PIN must not contain ';', '=' or ','."
     // The login ended by an error that carries no text.
     static const char* getLoginError();             // "The login failed with an unexpected error."
+    // The server offered a choice of trading sessions (or wanted a PIN) and the status callback
+    // of TradingSessionRequested did not choose one. "No trading session was chosen: call
+    // setTradingSession from within the TradingSessionRequested status callback."
+    static const char* getNoTradingSessionChosen();
+
+    // Request failures the server reports no text for.
+    // The connection that carried a request closed, or was lost, before the request's answer
+    // came. "The connection closed before the answer came; whether the server carried out the
+    // request is not known."
+    static const char* getConnectionClosedBeforeAnswer();
+    // A reply in a format the library has no reader for (an RTMP price history).
+    // "The server answered in a format that this library does not read."
+    static const char* getReplyFormatNotRead();
+    // A refusal or failure reply of the server that gives no reason.
+    // "The server refused the request without giving a reason."
+    static const char* getRefusedWithoutReason();
 
 private:
     // The last result of each formatting getter, per thread.
@@ -66,8 +94,11 @@ private:
     static thread_local std::string mUnknownCommandBuff;
     static thread_local std::string mUnknownOrderTypeBuff;
     static thread_local std::string mMissedRequiredParamBuff;
-    static thread_local std::string mErrorDescBuff;
     static thread_local std::string mCanNotConnectToServerBuff;
     static thread_local std::string mChildCommandMismatchBuff;
     static thread_local std::string mInvalidLookupNameBuff;
+    static thread_local std::string mNotWholeNumberBuff;
+    static thread_local std::string mJoinWithoutOrdersBuff;
+    static thread_local std::string mJoinWithoutFollowersBuff;
+    static thread_local std::string mUncarriedXmlValueBuff;
 };

@@ -108,11 +108,21 @@ int SystemProperties::size() {
 
 void SystemProperties::init(PropertiesResponseReader* reader) {
     std::unique_ptr<PropertiesResponseReader> incoming(reader);
-    std::unique_lock<std::shared_mutex> lock(m_lock);
-    if (m_reader) {
-        m_replaced.push_back(std::move(m_reader));
+    // Inside a scope of its own, with room reserved before anything changes: retiring the
+    // replaced list cannot fail once it is out.
+    const ReadScope scope;
+    rl::epoch::reserve(1);
+    std::unique_ptr<PropertiesResponseReader> replaced;
+    {
+        std::unique_lock<std::shared_mutex> lock(m_lock);
+        replaced = std::move(m_reader);
+        m_reader = std::move(incoming);
     }
-    m_reader = std::move(incoming);
+    if (replaced) {
+        rl::epoch::retire(replaced.release(), [](void* list) noexcept {
+            delete static_cast<PropertiesResponseReader*>(list);
+        });
+    }
 }
 
 void SystemProperties::add(const char* name, const char* value) {

@@ -5,8 +5,8 @@
 #include <shared_mutex>
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "map/epoch.h"
 #include "velqor2/AddRef.h"
 #include "velqor2/Readers.h"
 
@@ -36,6 +36,11 @@ private:
 
 // Parses the MOX properties reply: a status line, then items "name;value;" (usually one per
 // line). Every user builds it with ';' and '\n'.
+//
+// The reply is read line by line: an item ends at its line, so a name left without a value at
+// the end of a line is dropped rather than taking the next line's first field as its value,
+// and a line feed never becomes part of a name or value. Well-formed replies read the same
+// either way; a malformed one loses only its broken item instead of shifting every later pair.
 class PropertiesResponseProcessor {
 public:
     PropertiesResponseProcessor(char fieldSeparator, char lineSeparator) noexcept
@@ -55,16 +60,23 @@ private:
 
 // The public reader over one list of system properties. The trade desk keeps one for the
 // session, filled at login (init) and completed with built-in defaults (add); the response-reader
-// factories hand out others over one properties reply.
+// factories hand out others over one properties reply, which nothing replaces.
 //
-// Texts: findProperty and getProperty return texts that stay valid while this object lives,
-// also across init, which replaces the list but keeps the earlier lists until the object goes
-// (a reconnection refills the properties while application threads still hold texts of the old
-// ones).
+// Texts: findProperty and getProperty return texts of the current list. They stay valid while
+// the list is current (add appends without moving them) and, for a caller inside a ReadScope,
+// until that scope ends even when init replaces the list meanwhile: a reconnection refills the
+// properties on its own thread while permission and settings answers on application threads
+// read them, and those readers hold a ReadScope across each read. A replaced list is freed as
+// soon as no scope that began before the replacement is left (the reclamation domain of the
+// table maps, map/epoch.h), so a long session keeps one list, not one per reconnection.
 //
 // Threads: any thread; reads share a lock that init and add take exclusively.
 class SystemProperties final : public TThreadSafeAddRefImpl<IZelSystemPropertiesReader> {
 public:
+    // Held by a reader that may run while another thread calls init, across its reads and its
+    // use of their texts. Scopes nest and never block init; a scope held long only delays
+    // freeing. Costs a fence, no lock.
+    using ReadScope = rl::epoch::guard;
     // Takes ownership of reader (null: no pairs until init).
     explicit SystemProperties(PropertiesResponseReader* reader = nullptr);
     ~SystemProperties() override;
@@ -78,7 +90,7 @@ public:
     // --- internal
 
     // Replaces the whole list, pairs appended with add included, by reader (owned from now on;
-    // null leaves no pairs).
+    // null leaves no pairs). The replaced list is freed once no ReadScope can still read it.
     void init(PropertiesResponseReader* reader);
     // Appends a pair to the current list (creating an empty list when there is none).
     void add(const char* name, const char* value);
@@ -86,6 +98,4 @@ public:
 private:
     mutable std::shared_mutex m_lock;
     std::unique_ptr<PropertiesResponseReader> m_reader;
-    // Lists replaced by init, kept so that their texts stay valid.
-    std::vector<std::unique_ptr<PropertiesResponseReader>> m_replaced;
 };

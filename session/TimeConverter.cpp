@@ -164,20 +164,20 @@ void TimeConverter::fillTransitionDate(SYSTEMTIME* out, const tm* change, const 
     out->wHour = static_cast<uint16_t>(change->tm_hour);
     out->wMonth = static_cast<uint16_t>(change->tm_mon + 1);
     if (nextChange != nullptr && nextChange->tm_wday == change->tm_wday) {
+        // A weekday rule. When the two changes fall in different weeks of their months (changes
+        // that follow a lunar calendar, for example), wDay stays 0, which the zone functions read
+        // as the first such weekday: a yearly rule near the change rather than a date that would
+        // hold for one year only and leave every later year on one side of the change.
+        out->wDayOfWeek = static_cast<uint16_t>(change->tm_wday);
         const int week = (change->tm_mday - 1) / 7;
-        int rule = 0;
         if (inLastWeekOfMonth(*change) && inLastWeekOfMonth(*nextChange)) {
-            rule = 5;
+            out->wDay = 5;
         } else if (week == (nextChange->tm_mday - 1) / 7) {
-            rule = week + 1;
+            out->wDay = static_cast<uint16_t>(week + 1);
         }
-        if (rule != 0) {
-            out->wDayOfWeek = static_cast<uint16_t>(change->tm_wday);
-            out->wDay = static_cast<uint16_t>(rule);
-            return;
-        }
+        return;
     }
-    // No weekday rule repeats the change: it is written as the date it falls on.
+    // No next change, or one on another weekday: written as the date it falls on.
     out->wDay = static_cast<uint16_t>(change->tm_mday);
     out->wYear = static_cast<uint16_t>(1900 + change->tm_year);
 }

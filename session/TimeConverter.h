@@ -64,10 +64,11 @@ public:
     // ':', or an absolute path), else localZoneFile.
     static void getTimeZoneInformation(TIME_ZONE_INFORMATION* record, const char* zoneName);
     // Writes one transition date (all fields of out) from the broken-down moment of a change
-    // and, when known (else null), that of the same change a year on: a rule (wYear 0, wMonth,
-    // wDayOfWeek, wDay 1..4 or 5 for the last such weekday of the month, wHour, wMinute) when
-    // both fall on the same weekday in the same week of their month or both in its last week,
-    // otherwise the date of the change (wYear, wMonth, wDay, wHour, wMinute, wDayOfWeek 0).
+    // and, when known (else null), that of the same change a year on. When both fall on the
+    // same weekday: a rule (wYear 0, wMonth, wDayOfWeek, wHour, wMinute) whose wDay is 5 when
+    // both lie in the last week of their month, 1..4 when both lie in the same week, and 0 (read
+    // as the first such weekday) otherwise. Without a next change, or with one on another
+    // weekday: the date of the change (wYear, wMonth, wDay, wHour, wMinute, wDayOfWeek 0).
     static void fillTransitionDate(SYSTEMTIME* out, const tm* change, const tm* nextChange);
     static bool isLeapYear(int year);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "kwire/IUserSession.h"
 #include "protocol/IProtocolProvider.h"
@@ -81,6 +82,18 @@ const char* initMessage(IUserSession* session, int command) {
 
 bool keepsTables(ZelTableManagerMode mode) { return mode == TablesOnly || mode == TablesAndReaders; }
 
+// Fills desk from the initial messages as one writer of its tables (TablesManager::WriteSection):
+// a refill at reconnection does not interleave with a reply or update being read into them.
+void fillDesk(IProtocolProvider& provider, TradeDesk& desk, std::vector<RequestCommand>& commands,
+              std::vector<const char*>& messages) {
+    const auto manager = RefPtr<TablesManager>::adopt(desk.getTablesManager());
+    std::optional<TablesManager::WriteSection> section;
+    if (manager) {
+        section.emplace(*manager);
+    }
+    provider.initTradeDeskFromMessages(&desk, &commands, &messages);
+}
+
 }  // namespace
 
 TradeDeskInitializer::TradeDeskInitializer(IProtocolProvider* provider) : m_provider(provider) {}
@@ -130,7 +143,7 @@ TradeDesk* TradeDeskInitializer::initFromSession(ITablesSession* session, IUserS
         manager->setSession(session);
         manager->setTableManagerMode(mode);
     }
-    m_provider->initTradeDeskFromMessages(desk.get(), &commands, &messages);
+    fillDesk(*m_provider, *desk, commands, messages);
     return desk.detach();
 }
 
@@ -139,7 +152,7 @@ void TradeDeskInitializer::reinitFromSession(IUserSession* userSession, ZelTable
     std::vector<const char*> messages;
     std::vector<RequestCommand> commands;
     if (desk != nullptr && getInitMessages(userSession, mode, messages, commands)) {
-        m_provider->initTradeDeskFromMessages(desk, &commands, &messages);
+        fillDesk(*m_provider, *desk, commands, messages);
     }
 }
 
@@ -219,7 +232,7 @@ void TradeDeskInitializer::onInit() {
             messages.push_back(m_received[command].c_str());
         }
         desk = RefPtr<TradeDesk>::adopt(new TradeDesk(UserKindTrader));
-        m_provider->initTradeDeskFromMessages(desk.get(), &m_commands, &messages);
+        fillDesk(*m_provider, *desk, m_commands, messages);
     } catch (...) {
         // Runs on the messaging thread that delivered the last reply: nothing may escape there.
         desk.reset();

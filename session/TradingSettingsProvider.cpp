@@ -52,6 +52,7 @@ void TradingSettingsProvider::init() {
     if (!m_properties) {
         return;
     }
+    const SystemProperties::ReadScope scope;  // the texts read below, across a refill
     int step = 0;
     if (readWholeInt(m_properties->findProperty("TRAILING_FLUCTUATE_PTS_MIN"), step)) {
         m_minTrailingStep.store(step);
@@ -133,6 +134,7 @@ int TradingSettingsProvider::getBaseUnitSize(const char* instrument, IZelAccount
     }
     int accountSize = account->getBaseUnitSize();
     if (accountSize == 0 && m_properties) {
+        const SystemProperties::ReadScope scope;  // the text read below, across a refill
         if (const char* size = m_properties->findProperty("BASE_UNIT_SIZE")) {
             accountSize = std::atoi(size);
         }

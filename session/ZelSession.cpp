@@ -65,6 +65,11 @@ public:
         return m_session->getResponseReaderFactory();
     }
     void setServerTime(double serverTime) override { m_session->setServerTime(serverTime); }
+    bool isClosing() override {
+        const IZelSessionStatus::ZelSessionStatus status = m_session->m_communicator->getSessionStatus();
+        return status == IZelSessionStatus::Disconnecting || status == IZelSessionStatus::SessionLost ||
+               status == IZelSessionStatus::Disconnected;
+    }
 
 private:
     CZelSession* const m_session;
@@ -274,10 +279,8 @@ int CZelSession::getReportURL(char* buffer, int bufferSize, IZelAccountRow* acco
     ReportUrlSource source;
     source.permissions = permissions.get();
     source.properties = properties.get();
-    if (IUserSession* trade = m_communicator->getTradeSession()) {
-        const char* id = trade->getSessionID();
-        source.sessionID = id != nullptr ? id : "";
-    }
+    // Copied under the communicator's lock: a connection lost meanwhile frees the trade session.
+    source.sessionID = m_communicator->getTradeSessionID();
     source.sessionSubID = m_communicator->getSessionSubID();
     source.connection = m_communicator->getConnection();
     return ReportUrl::getReportURL(&source, ReportUrl::currentTimeMillis(), buffer, bufferSize,
@@ -334,51 +337,57 @@ int CZelSession::onSessionOpened(IUserSession* tradeSession) {
         m_login->initializer = std::move(pending);
     }
     requester->initWithSendRequest(
-        m_communicator, [this](bool ok, TradeDesk* desk, LoginRules* rules, const char* error) {
-            return onTradeDeskInit(ok, desk, rules, error);
+        m_communicator, [this, requester](bool ok, TradeDesk* desk, LoginRules* rules,
+                                          const char* error) {
+            return onTradeDeskInit(requester, ok, desk, rules, error);
         });
     return 0;
 }
 
-int CZelSession::onTradeDeskInit(bool ok, TradeDesk* built, LoginRules* rules, const char* error) {
+int CZelSession::onTradeDeskInit(TradeDeskInitializer* initializer, bool ok, TradeDesk* built,
+                                 LoginRules* rules, const char* error) {
     const RefPtr<TradeDesk> desk = RefPtr<TradeDesk>::adopt(built);
     const RefPtr<LoginRules> heldRules = RefPtr<LoginRules>::adopt(rules);
+    // The initializer is done: taken out first, so that nothing of this login is left to touch
+    // once a status has been reported. Only the login's own initializer is taken: one that is not
+    // (or no more) in place belongs to a login that is being torn down, or to a new login.
+    std::unique_ptr<TradeDeskInitializer> done;
     IProtocolProvider* protocol = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_login->lock);
-        if (!m_login->initializer) {
-            return 0;  // the login is being torn down; nothing of it is kept
+        if (m_login->initializer.get() != initializer || initializer == nullptr) {
+            return 0;
         }
+        done = std::move(m_login->initializer);
         protocol = m_login->provider.get();
     }
-    if (ok && desk && protocol != nullptr) {
-        // The request path builds the desk without the table-manager mode and without the
-        // permission and trading-settings answers; both are completed here, so that a session
-        // asking for tables gets them, whichever way the desk was built.
-        const auto manager = RefPtr<TablesManager>::adopt(desk->getTablesManager());
-        manager->setSession(&m_login->tablesLink);
-        manager->setTableManagerMode(m_tableManagerMode.load());
-        wireDesk(protocol, desk.get());
-        RefPtr<PermissionChecker>::adopt(desk->getPermissionChecker())->init(nullptr);
-        RefPtr<TradingSettingsProvider>::adopt(desk->getTradingSettingsProvider())->init();
-        setServerTimeZone(desk.get());
-        m_login->desk.reset(desk.share());
-        m_login->loginRules.reset(heldRules.share());
-        if (!startPriceFeed(desk.get())) {
-            m_communicator->setSessionStatus(IZelSessionStatus::Connected);
-        }
-    } else {
+    // Deleted here, inside its own call: it touches nothing of itself after its callback.
+    done.reset();
+    if (!ok || !desk || protocol == nullptr) {
         // An initial request failed: the login cannot complete. The communicator closes the
-        // trade session (which tears this login down) and reports the failure.
+        // trade session (which tears this login down) and reports the failure; the application
+        // may release the session or log in again from then on.
         m_communicator->onLoginFailed(error != nullptr && *error != '\0'
                                           ? error
                                           : Strings::getLoginError());
+        return 0;
     }
-    // This runs inside the initializer's own call, which touches nothing of it afterwards.
-    std::unique_ptr<TradeDeskInitializer> done;
-    {
-        std::lock_guard<std::mutex> lock(m_login->lock);
-        done = std::move(m_login->initializer);
+    // The request path builds the desk without the table-manager mode and without the
+    // permission and trading-settings answers; both are completed here, so that a session
+    // asking for tables gets them, whichever way the desk was built.
+    const auto manager = RefPtr<TablesManager>::adopt(desk->getTablesManager());
+    manager->setSession(&m_login->tablesLink);
+    manager->setTableManagerMode(m_tableManagerMode.load());
+    wireDesk(protocol, desk.get());
+    RefPtr<PermissionChecker>::adopt(desk->getPermissionChecker())->init(nullptr);
+    RefPtr<TradingSettingsProvider>::adopt(desk->getTradingSettingsProvider())->init();
+    setServerTimeZone(desk.get());
+    m_login->desk.reset(desk.share());
+    m_login->loginRules.reset(heldRules.share());
+    // Last: the report (or the price-feed login's) may be followed at once by the application
+    // releasing the session.
+    if (!startPriceFeed(desk.get())) {
+        m_communicator->setSessionStatus(IZelSessionStatus::Connected);
     }
     return 0;
 }

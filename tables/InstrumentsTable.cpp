@@ -9,6 +9,11 @@ void InstrumentsTable::InstrumentData::replace(InstrumentPtr instrument) noexcep
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_instrument.swap(instrument);
+        // The set's market status follows the record (its codes stay as first read).
+        if (m_permissions) {
+            m_permissions->setTradingStatus(
+                PermissionSet::marketStatusOf(m_instrument->TradingStatus.c_str()));
+        }
     }
     // The previous record goes here, outside the lock, unless a reader still holds it.
 }
@@ -17,9 +22,11 @@ PermissionSet* InstrumentsTable::InstrumentData::permissionSet() {
     try {
         std::call_once(m_built, [this] {
             auto set = std::make_unique<PermissionSet>();
-            const InstrumentPtr record = instrument();
-            set->readPermissions(record->Permissions.c_str());  // the result is not used
-            set->setTradingStatus(PermissionSet::marketStatusOf(record->TradingStatus.c_str()));
+            set->readPermissions(instrument()->Permissions.c_str());  // the result is not used
+            // The status of the record in place when the set is published, under the lock that
+            // replace takes: a record replaced meanwhile sets the status of the published set.
+            std::lock_guard<std::mutex> lock(m_lock);
+            set->setTradingStatus(PermissionSet::marketStatusOf(m_instrument->TradingStatus.c_str()));
             m_permissions = std::move(set);
         });
     } catch (const std::bad_alloc&) {
@@ -52,6 +59,7 @@ void InstrumentsTable::add(std::unique_ptr<Instrument> instrument) {
     }
     fresh.release();  // the map owns the entry now
     m_symbols.insert(record->Symbol.c_str(), const_cast<char*>(offerID));
+    added.fire(offerID);  // the record is held here, so the text stays valid for the handlers
 }
 
 InstrumentsTable::InstrumentData* InstrumentsTable::entryOf(const char* offerID) {

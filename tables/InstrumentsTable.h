@@ -20,7 +20,8 @@
 // Records are shared: find hands out a shared pointer to an immutable record, so a record stays
 // whole and alive for a reader (on any thread) while add replaces it. A permission set is built
 // once per entry even when several threads ask for it first at the same time, and lives as long
-// as the table.
+// as the table; its codes are those of the record it was built from, its market status that of
+// the entry's current record.
 //
 // Ownership: counted, starting at 1 (the table manager's); every holder (factories, parsers,
 // permissions, trading settings) keeps a reference.
@@ -38,6 +39,8 @@ public:
             : m_instrument(std::move(instrument)) {}
 
         InstrumentPtr instrument() const;
+        // Takes instrument as the entry's record; a permission set built before takes its
+        // market status.
         void replace(InstrumentPtr instrument) noexcept;
         // Built from the record of the first call, once; null only without memory.
         PermissionSet* permissionSet();
@@ -46,7 +49,7 @@ public:
         Cpp::Event<> changed;
 
     private:
-        mutable std::mutex m_lock;  // guards m_instrument
+        mutable std::mutex m_lock;  // guards m_instrument, and the publication of m_permissions
         InstrumentPtr m_instrument;
         std::once_flag m_built;
         std::unique_ptr<PermissionSet> m_permissions;
@@ -58,8 +61,8 @@ public:
     // Takes ownership of instrument and files it under its OfferID. A known offer id keeps its
     // entry (permission set, change event and its connections) and gets the new record; the
     // symbol map is left as it is. A new offer id gets a new entry, and its Symbol is mapped to
-    // it unless that symbol already names another offer. Null does nothing. std::bad_alloc
-    // leaves the table without the record.
+    // it unless that symbol already names another offer, and then added fires. Null does nothing.
+    // std::bad_alloc leaves the table without the record.
     void add(std::unique_ptr<Instrument> instrument);
 
     // The record of offerID; null when unknown (or null).
@@ -80,6 +83,12 @@ public:
 
     // The number of instruments.
     unsigned int size();
+
+    // Fired by add, on its thread, with the offer id of an instrument new to the table (not for
+    // a record that replaces a known one), once it can be found; no lock of the table is held.
+    // The table manager connects to it, so that rows that came before their instrument are
+    // wired to it when it arrives.
+    Cpp::Event<const char*> added;
 
 private:
     struct Instrument_traits : rl::plain_traits<InstrumentData*> {

@@ -95,6 +95,15 @@ public:
         return m_calculate.event.get();
     }
 
+    // Whether the row is connected to the changed event of its instrument (orders and trades,
+    // see tables/calc/RowTriggers.h). Changed only inside the writing of the tables.
+    bool instrumentConnected() const noexcept {
+        return m_instrumentConnected.load(std::memory_order_relaxed);
+    }
+    void setInstrumentConnected(bool connected) noexcept {
+        m_instrumentConnected.store(connected, std::memory_order_relaxed);
+    }
+
 protected:
     // Row comparison: sets flag i of this record's change mask when field i differs from that of
     // other's record and clears it otherwise, for every column of the full schema; true when any
@@ -131,6 +140,7 @@ private:
 
     const std::unique_ptr<Record> m_record;
     std::atomic<bool> m_plain;
+    std::atomic<bool> m_instrumentConnected{false};
     [[no_unique_address]] CalculateEventSlot<Event> m_calculate;
 };
 

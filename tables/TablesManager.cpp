@@ -1,6 +1,7 @@
 #include "tables/TablesManager.h"
 
 #include "cppevents/Threading.h"
+#include "session/Response.h"
 #include "tables/TablesUpdatesApplier.h"
 #include "velqor2/ReaderFactory.h"
 #include "velqor2/Readers.h"
@@ -82,6 +83,9 @@ void TablesManager::createTables() {
     made.messages = RefPtr<MessagesTable>::adopt(new MessagesTable(this));
     made.summary = RefPtr<SummaryTable>::adopt(new SummaryTable(this));
     auto listener = RefPtr<TablesUpdatesListener>::adopt(new TablesUpdatesListener(this));
+    m_instruments->added.connect(m_instrumentsScope, listener.get(),
+                                 &TablesUpdatesListener::onInstrumentAdded,
+                                 Cpp::keepCounted(listener.get()));
     {
         std::lock_guard<std::mutex> lock(m_tablesLock);
         m_tables = std::move(made);
@@ -106,6 +110,8 @@ void TablesManager::dropTables() {
     if (auto session = m_session.use()) {
         session->unsubscribeResponse(listener.get());
     }
+    m_instruments->added.disconnectOne(m_instrumentsScope, listener.get(),
+                                       &TablesUpdatesListener::onInstrumentAdded);
     listener->detach();
     listener.reset();
     auto drop = [](auto& table) {
@@ -159,7 +165,60 @@ void TablesManager::ProcessTablesUpdates(IZelResponse* response) {
             session->setServerTime(serverTime);
         }
     }
-    TablesUpdatesApplier::apply(*this, reader.get());
+    // The price-feed session's server may change prices, not the trading tables.
+    const auto* received = dynamic_cast<const Response*>(response);
+    const bool pricesOnly = received != nullptr && received->isFromPriceFeed();
+    const WriteSection section(*this, WriteSection::WhileSessionOpen);
+    if (!section) {
+        return;
+    }
+    TablesUpdatesApplier::apply(*this, reader.get(), pricesOnly);
+}
+
+bool TablesManager::isSessionClosing() const noexcept {
+    const auto session = m_session.use();
+    return !session || session->isClosing();
+}
+
+TablesManager::WriteSection::WriteSection(TablesManager& manager, Wait wait) : m_manager(manager) {
+    if (wait == UntilFree) {
+        manager.m_writer.lock();
+        m_entered = true;
+    } else {
+        m_entered = manager.m_writer.lockUnless([&manager] { return manager.isSessionClosing(); });
+    }
+}
+
+TablesManager::WriteSection::~WriteSection() {
+    if (m_entered) {
+        m_manager.m_writer.unlock();
+    }
+}
+
+void TablesManager::onInstrumentAdded(const char* offerID) {
+    try {
+        const WriteSection section(*this, WriteSection::WhileSessionOpen);
+        if (!section) {
+            return;
+        }
+        if (const RefPtr<TradesTable> trades = RefPtr<TradesTable>::adopt(getTrades())) {
+            trades->receiver().calculator.onInstrumentAdded(offerID);
+        }
+        if (const RefPtr<OrdersTable> orders = RefPtr<OrdersTable>::adopt(getOrders())) {
+            orders->receiver().calculator.onInstrumentAdded(offerID);
+        }
+        // Only the rows just wired are connected to a new instrument.
+        m_instruments->fireChanged(offerID);
+    } catch (...) {
+        // A row listener threw, or memory ran out: the instrument is filed all the same, and
+        // nothing may go back into the code that files it.
+    }
+}
+
+void TablesManager::TablesUpdatesListener::onInstrumentAdded(const char* offerID) {
+    if (auto manager = m_manager.use()) {
+        manager->onInstrumentAdded(offerID);
+    }
 }
 
 void TablesManager::TablesUpdatesListener::onTablesUpdates(IZelResponse* response) {

@@ -10,6 +10,7 @@
 #include "session/RefPtr.h"
 #include "tables/TGenericTables.h"
 #include "tables/TablesSession.h"
+#include "tables/WriterLock.h"
 #include "velqor2/Listeners.h"
 #include "velqor2/Tables.h"
 
@@ -32,9 +33,33 @@
 //
 // Threads: every operation may be called from any thread; mode changes are serialized and are
 // expected while no updates are delivered (at login, while disconnected, at destruction).
+//
+// One writer at a time. Everything that changes the rows of the seven tables or their calculated
+// values runs inside a WriteSection of the manager: a server update pushed by either session (the
+// trade session and the price-feed session deliver on threads of their own), the reading of a
+// refresh reply into a table, the desk's initial fill, and the wiring and recalculation of the
+// rows that were waiting for an instrument when it arrives. Sections of one manager exclude each
+// other, so that the calculations, which update running sums in place (an account's GrossPL, a
+// summary row's profit), never interleave; readers take no lock and see the rows as the map lets
+// them (see TGenericTables). A section is entered once per update, per refresh reply and per
+// initial fill, never per row: inside it the calculations run without locking, and what one
+// update works out may be kept for the section's span and applied when it ends.
+//
+// Listeners inside a section. Row and status listeners are called from inside the section, on its
+// thread, and may call back:
+// - reading any table works (reads take no lock);
+// - refresh() sends its requests at once; each reply is read into its table on the thread that
+//   delivers it, once this section has ended;
+// - logout() works: it reports Disconnecting before it waits for the sessions' deliveries, and an
+//   update of the other session that waits for this section gives up once the session is
+//   closing, so that its delivery ends (its update is not applied, as it would not be a moment
+//   later);
+// - a listener must not wait for another thread that itself enters a section of this manager
+//   (for example one that reads a reply into a table), as that thread waits for it in turn.
 class TablesManager final : public TThreadSafeAddRefImpl<IZelTableManager> {
 public:
     class TablesUpdatesListener;
+    class WriteSection;
 
     // Mode NoTables, no session, empty texts; the instruments and account-properties tables are
     // created here. Gives the constructing thread the signal/slot kit's per-thread data.
@@ -87,9 +112,15 @@ public:
     void setBaseUnitSize(const char* size);
     std::string getBaseUnitSize() const;
 
-    // Applies one server update to the tables; called by the updates listener on the thread that
-    // delivers the update, before any other response listener sees it.
+    // Applies one server update to the tables, in one write section; called by the updates
+    // listener on the thread that delivers the update, before any other response listener sees
+    // it. An update of the price-feed session changes the offers only (TablesUpdatesApplier). An
+    // update that would wait for the tables while the session is closing is not applied.
     void ProcessTablesUpdates(IZelResponse* response);
+
+    // Whether a waiting writer should give up: the manager has no session, or its session is
+    // closing.
+    bool isSessionClosing() const noexcept;
 
 private:
     struct Tables {
@@ -106,6 +137,10 @@ private:
     Table* share(RefPtr<Table> Tables::*table) const;
     void createTables();
     void dropTables();
+    // An instrument new to the instruments table: in one write section, the trades and orders on
+    // it that came before it are wired to it, and its changed event fires so that they are
+    // calculated.
+    void onInstrumentAdded(const char* offerID);
     void setText(std::string& text, const char* value);
     std::string getText(const std::string& text) const;
 
@@ -114,7 +149,10 @@ private:
     mutable std::mutex m_tablesLock;  // guards m_tables and m_updatesListener
     Tables m_tables;
     RefPtr<TablesUpdatesListener> m_updatesListener;
+    // The updates listener's connection to the instruments table's added event.
+    Cpp::ConnectionScope m_instrumentsScope;
     std::mutex m_modeLock;  // serializes mode changes
+    velqor2::WriterLock m_writer;  // the lock of the write sections
     std::atomic<int> m_mode{NoTables};
     velqor2::ClearableLink<ITablesSession> m_session;
     mutable std::mutex m_textLock;
@@ -122,9 +160,38 @@ private:
     std::string m_baseUnitSize;
 };
 
+// The one writer of a manager's tables for as long as it lives (see "One writer at a time" above).
+// Scoped, on one thread; sections nest on their thread at no cost. The caller keeps the manager
+// alive for the section's span.
+class TablesManager::WriteSection {
+public:
+    // How a section waits while another thread's section runs.
+    enum Wait {
+        // For as long as it takes: the desk's initial fill, made before the tables are live.
+        UntilFree,
+        // Until the session starts closing (or the manager has none): what the messaging
+        // library's threads deliver (updates, refresh replies, instruments), which the closing
+        // session waits to see end.
+        WhileSessionOpen,
+    };
+
+    explicit WriteSection(TablesManager& manager, Wait wait = UntilFree);
+    ~WriteSection();
+    WriteSection(const WriteSection&) = delete;
+    WriteSection& operator=(const WriteSection&) = delete;
+
+    // Whether the section was entered; a section that gave up must write nothing.
+    explicit operator bool() const noexcept { return m_entered; }
+
+private:
+    TablesManager& m_manager;
+    bool m_entered = false;
+};
+
 // Receives every reply and server update first among the session's response listeners while the
-// manager keeps tables, and hands the server updates to the manager. Holds the manager without a
-// reference through a link the manager clears before it lets the listener go.
+// manager keeps tables, and hands the server updates to the manager; connected to the instruments
+// table's added event meanwhile, it hands the manager the instruments new to it too. Holds the
+// manager without a reference through a link the manager clears before it lets the listener go.
 class TablesManager::TablesUpdatesListener final
     : public TThreadSafeAddRefImpl<IZelResponseListener> {
 public:
@@ -133,6 +200,7 @@ public:
     void onRequestCompleted(const char*, IZelResponse*) override {}
     void onRequestFailed(const char*, const char*) override {}
     void onTablesUpdates(IZelResponse* response) override;
+    void onInstrumentAdded(const char* offerID);
 
     // Lets the manager go; waits until no other thread still hands it an update.
     void detach() noexcept { m_manager.reset(nullptr); }

@@ -47,6 +47,9 @@ public:
     virtual IZelResponseReaderFactory* getResponseReaderFactory() { return nullptr; }
     // Stores the server time of an applied server update (an OLE date, never 0).
     virtual void setServerTime(double /*serverTime*/) {}
+    // Whether the session is closing or closed (logging out, lost, disconnected): it then waits
+    // for the deliveries in progress to end, and a delivery waiting for the tables gives up.
+    virtual bool isClosing() { return false; }
 };
 
 // Reads the rows of a table's refresh reply into the table manager's table, keyed by each row's

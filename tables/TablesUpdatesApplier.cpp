@@ -137,7 +137,8 @@ void applyEntry(Table* (TablesManager::*getTable)() const, RowInterface* (IZelTa
 
 }  // namespace
 
-void TablesUpdatesApplier::apply(TablesManager& manager, IZelTablesUpdatesReader* reader) {
+void TablesUpdatesApplier::apply(TablesManager& manager, IZelTablesUpdatesReader* reader,
+                                 bool pricesOnly) {
     if (reader == nullptr) {
         return;
     }
@@ -146,7 +147,7 @@ void TablesUpdatesApplier::apply(TablesManager& manager, IZelTablesUpdatesReader
     for (int i = 0; i < reader->size(); ++i) {
         const int table = reader->getUpdateTable(i);
         const int type = reader->getUpdateType(i);
-        if (table < 0 || type < Insert || type > Delete) {
+        if (table < 0 || type < Insert || type > Delete || (pricesOnly && table != Offers)) {
             continue;
         }
         const auto kind = static_cast<ZelTableUpdateType>(type);

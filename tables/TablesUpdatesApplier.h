@@ -22,6 +22,10 @@ class TablesManager;
 // messages, a table the manager does not keep, a row missing or of another class than its table's,
 // and a row without an id.
 //
+// An update from the price-feed session changes prices only: its offer rows (the offer lines and
+// the offer rows of its instrument lines) are applied, the rows of every other table are passed
+// over. This library keeps no log of its own, so they are passed over silently.
+//
 // Threads: runs on the thread that delivers the update; each map operation locks only the row's
 // cell, and the table events and listener callbacks it causes run inside it, on this thread. A
 // listener that throws ends the application of that row (the change is made); the next row is
@@ -30,6 +34,7 @@ class TablesUpdatesApplier {
 public:
     TablesUpdatesApplier() = delete;
 
-    // Applies reader (lent) to manager's tables; nothing for a null reader or without tables.
-    static void apply(TablesManager& manager, IZelTablesUpdatesReader* reader);
+    // Applies reader (lent) to manager's tables, only its offer rows when pricesOnly (an update
+    // of the price-feed session); nothing for a null reader or without tables.
+    static void apply(TablesManager& manager, IZelTablesUpdatesReader* reader, bool pricesOnly);
 };

@@ -35,6 +35,9 @@ VELQOR_COLUMN_NUMBERS(TradeColumn, VELQOR_TRADE_SERVER_COLUMNS, VELQOR_TRADE_CAL
 struct Trade {
     VELQOR_TRADE_SERVER_COLUMNS(VELQOR_RECORD_FIELD)
     VELQOR_TRADE_CALCULATED_COLUMNS(VELQOR_RECORD_FIELD)
+    // Not a column (no change flag): whether GrossPL holds a worked-out value, so that a profit of
+    // exactly 0 is told from one not worked out yet.
+    bool GrossPLComputed = false;
     VELQOR_TABLE_RECORD_MEMBERS(Trade, TradeColumn, VELQOR_TRADE_SERVER_COLUMNS,
                                 VELQOR_TRADE_CALCULATED_COLUMNS)
 };

@@ -17,6 +17,7 @@ class TimeConverter;
 class IProtocolProvider;
 class LoginRules;
 class TradeDesk;
+class TradeDeskInitializer;
 
 // The library's session. Applications receive it as IZelSession* from
 // CZelTransport::createSession and reach the live tables through this class:
@@ -49,9 +50,11 @@ public:
                      long cp) override;
 
     // The live tables of the current login with a reference added; null when the table-manager
-    // mode is NoTables or no login has built its data yet.
+    // mode is NoTables (the default), before a login has built its data, and after the login
+    // ended. Ask once Connected (velqor2/Tables.h says what the tables hold then).
     virtual IZelTableManager* getTableManager();
-    // Chooses whether the next login keeps live tables. Only while Disconnected, else ignored.
+    // Chooses whether the next login keeps live tables (TablesOnly for an application that
+    // reads them; NoTables, the default, keeps none). Only while Disconnected, else ignored.
     virtual void useTableManager(ZelTableManagerMode mode);
 
     // Stores the server time that getServerTime reports; called by the library when server
@@ -71,9 +74,11 @@ private:
     int onSessionClosed(IUserSession* tradeSession);
     int onPriceFeedSessionOpened(IUserSession* priceSession);
     int onReconnected(IUserSession* tradeSession);
-    // The trade desk built from the answers to the initial requests (ok), or the failure of one
-    // of them (error); called on the messaging thread that delivered the last answer.
-    int onTradeDeskInit(bool ok, TradeDesk* desk, LoginRules* rules, const char* error);
+    // initializer's trade desk built from the answers to the initial requests (ok), or the
+    // failure of one of them (error); called on the messaging thread that delivered the last
+    // answer. Nothing of the session is touched once a status has been reported.
+    int onTradeDeskInit(TradeDeskInitializer* initializer, bool ok, TradeDesk* desk,
+                        LoginRules* rules, const char* error);
     // Steps of a login whose desk has been built: the desk's table manager reaches the session,
     // the reader factory and the communicator; login rules; the server's time zone; whether a
     // separate price-feed session was started.

@@ -1,8 +1,11 @@
 #include "Bridge.h"
 
+#include "TextCodec.h"
+
 #include <pthread.h>
 
 #include <cstring>
+#include <new>
 
 extern "C" {
 JNIEXPORT JavaVM* sJavaVM = nullptr;
@@ -94,70 +97,20 @@ bool fillCache(JNIEnv* env) {
                       "(D)Ljava/util/Calendar;", sMIDUtilsOLEDateToCalendar);
 }
 
-// Length of the sequence of modified UTF-8 at text, 0 when it is not one.
-std::size_t modifiedUtf8Sequence(const unsigned char* text) {
-    const unsigned char lead = text[0];
-    if (lead < 0x80) {
-        return 1;
+// Throws a new exception of class (a name of java/lang) with message to Java.
+void throwJava(JNIEnv* env, const char* className, const char* message) {
+    jclass type = env->FindClass(className);
+    if (type != nullptr) {
+        env->ThrowNew(type, message);
+        env->DeleteLocalRef(type);
     }
-    auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
-    if ((lead & 0xE0) == 0xC0) {
-        return continuation(text[1]) ? 2 : 0;
-    }
-    if ((lead & 0xF0) == 0xE0) {
-        return continuation(text[1]) && continuation(text[2]) ? 3 : 0;
-    }
-    return 0;
 }
 
-bool isModifiedUtf8(const char* text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-        const std::size_t length = modifiedUtf8Sequence(p);
-        if (length == 0) {
-            return false;
-        }
-        p += length;
+template <class Buffer>
+void wipe(Buffer& buffer) {
+    if (!buffer.empty()) {
+        explicit_bzero(buffer.data(), buffer.size() * sizeof buffer[0]);
     }
-    return true;
-}
-
-// UTF-16 of standard UTF-8, U+FFFD for every byte that starts no valid sequence.
-std::u16string decodeUtf8(const char* text) {
-    std::u16string result;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
-    while (*p != 0) {
-        const unsigned char lead = *p;
-        char32_t code = 0xFFFD;
-        std::size_t length = 1;
-        if (lead < 0x80) {
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0 && continuation(p[1])) {
-            code = ((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-            length = 2;
-        } else if ((lead & 0xF0) == 0xE0 && continuation(p[1]) && continuation(p[2])) {
-            code = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-            length = 3;
-        } else if ((lead & 0xF8) == 0xF0 && continuation(p[1]) && continuation(p[2]) &&
-                   continuation(p[3])) {
-            code = ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) |
-                   (p[3] & 0x3Fu);
-            length = 4;
-            if (code > 0x10FFFF) {
-                code = 0xFFFD;
-            }
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            result.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            result.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            result.push_back(static_cast<char16_t>(code));
-        }
-        p += length;
-    }
-    return result;
 }
 
 }  // namespace
@@ -216,29 +169,42 @@ JNIEXPORT JNIEnv* getEnv() {
 
 namespace ostrix2 {
 
-SecretChars::SecretChars(JNIEnv* env, jstring string) {
+Chars::Chars(JNIEnv* env, jstring string, bool secret) : m_secret(secret) {
     if (string == nullptr) {
         return;
     }
-    m_null = false;
-    const jsize characters = env->GetStringLength(string);
-    const jsize bytes = env->GetStringUTFLength(string);
-    try {
-        m_buffer.assign(static_cast<std::size_t>(bytes) + 1, '\0');
-    } catch (...) {
-        m_failed = true;
+    if (env->ExceptionCheck()) {
+        m_failed = true;  // an earlier argument failed: no further call into the machine
         return;
     }
-    env->GetStringUTFRegion(string, 0, characters, m_buffer.data());
-    if (env->ExceptionCheck()) {
-        env->ExceptionClear();
+    std::u16string units;
+    try {
+        units.resize(static_cast<std::size_t>(env->GetStringLength(string)));
+        env->GetStringRegion(string, 0, static_cast<jsize>(units.size()),
+                             reinterpret_cast<jchar*>(units.data()));
+        if (env->ExceptionCheck()) {
+            m_failed = true;
+        } else if (containsNul(units.data(), units.size())) {
+            m_failed = true;
+            throwJava(env, "java/lang/IllegalArgumentException",
+                      "A text for the library must not hold the character U+0000");
+        } else {
+            m_buffer.assign(utf8Length(units.data(), units.size()) + 1, '\0');
+            encodeUtf8(units.data(), units.size(), m_buffer.data());
+            m_ready = true;
+        }
+    } catch (const std::bad_alloc&) {
         m_failed = true;
+        throwJava(env, "java/lang/OutOfMemoryError", "no memory for a text");
+    }
+    if (m_secret) {
+        wipe(units);
     }
 }
 
-SecretChars::~SecretChars() {
-    if (!m_buffer.empty()) {
-        explicit_bzero(m_buffer.data(), m_buffer.size());
+Chars::~Chars() {
+    if (m_secret) {
+        wipe(m_buffer);
     }
 }
 

@@ -19,7 +19,8 @@
 //   the session-listener natives;
 // - no C++ exception crosses into the virtual machine: an exception of the library gives the
 //   neutral result;
-// - no native throws a Java exception.
+// - no native throws a Java exception, except IllegalArgumentException for a String argument
+//   holding U+0000 (see Chars): the native then calls nothing and gives its neutral result.
 
 extern "C" {
 // Filled by JNI_OnLoad, emptied (but for the virtual machine) by JNI_OnUnload.
@@ -56,49 +57,41 @@ inline jlong toHandle(T* object) noexcept {
 inline bool toBool(jboolean value) noexcept { return value == JNI_TRUE; }
 inline jboolean fromBool(bool value) noexcept { return value ? JNI_TRUE : JNI_FALSE; }
 
-// The modified UTF-8 characters of a Java string for the length of one native; a null string
-// gives a null pointer.
+// The characters of a Java string as a library text for the length of one native: standard
+// UTF-8 made from the string's UTF-16 units (TextCodec.h; an unpaired surrogate becomes U+FFFD).
+// A null string gives a null pointer. A string holding U+0000, which would cut the library's
+// NUL-ended text, is refused: an IllegalArgumentException is thrown to Java, get() is null and
+// failed() is true. failed() is also true when the string cannot be read (no memory; an
+// exception is then pending), and when an exception was already pending, so that a native
+// making several Chars stops at the first failure without calling into the virtual machine
+// again.
 class Chars {
 public:
-    Chars(JNIEnv* env, jstring string) : m_env(env), m_string(string) {
-        if (string != nullptr) {
-            m_chars = env->GetStringUTFChars(string, nullptr);
-        }
-    }
-    ~Chars() {
-        if (m_chars != nullptr) {
-            m_env->ReleaseStringUTFChars(m_string, m_chars);
-        }
-    }
+    Chars(JNIEnv* env, jstring string) : Chars(env, string, false) {}
+    ~Chars();
     Chars(const Chars&) = delete;
     Chars& operator=(const Chars&) = delete;
 
-    const char* get() const noexcept { return m_chars; }
-    // True when a non-null string could not be read (out of memory; an exception is pending).
-    bool failed() const noexcept { return m_string != nullptr && m_chars == nullptr; }
-
-private:
-    JNIEnv* m_env;
-    jstring m_string;
-    const char* m_chars = nullptr;
-};
-
-// The characters of a secret (password, PIN) in a buffer of the bridge's own, wiped when the
-// native ends, so no copy of the secret outlives the call on the native side.
-class SecretChars {
-public:
-    SecretChars(JNIEnv* env, jstring string);
-    ~SecretChars();
-    SecretChars(const SecretChars&) = delete;
-    SecretChars& operator=(const SecretChars&) = delete;
-
-    const char* get() const noexcept { return m_null ? nullptr : m_buffer.data(); }
+    const char* get() const noexcept { return m_ready ? m_buffer.data() : nullptr; }
     bool failed() const noexcept { return m_failed; }
+
+protected:
+    // secret: every copy of the characters the bridge makes is wiped when the native ends.
+    Chars(JNIEnv* env, jstring string, bool secret);
 
 private:
     std::vector<char> m_buffer;
-    bool m_null = true;
+    bool m_ready = false;
     bool m_failed = false;
+    bool m_secret = false;
+};
+
+// The characters of a secret (password, PIN), as Chars gives them, in buffers of the bridge's
+// own that are wiped when the native ends, so no copy of the secret outlives the call on the
+// native side.
+class SecretChars : public Chars {
+public:
+    SecretChars(JNIEnv* env, jstring string) : Chars(env, string, true) {}
 };
 
 // A Java string of a library text; null for null. Text that is not modified UTF-8 (standard

@@ -68,6 +68,15 @@ JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_publishPrices(JNIEnv*, jclas
     }
 }
 
+JNIEXPORT jbyteArray JNICALL Java_com_ostrix2_TestSupport_simulatedTrades(JNIEnv* env, jclass) {
+    std::shared_ptr<velqor::sim::SimulatedServer> server;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        server = g_simulated;
+    }
+    return server == nullptr ? nullptr : testsupport::bytesOf(env, server->broker().trades());
+}
+
 JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_stopSimulatedServer(JNIEnv*, jclass) {
     std::shared_ptr<velqor::sim::SimulatedServer> server;
     {

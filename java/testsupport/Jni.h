@@ -18,6 +18,16 @@ inline std::string text(JNIEnv* env, jstring string) {
     return result;
 }
 
+// A Java byte array of the bytes of text, as they are.
+inline jbyteArray bytesOf(JNIEnv* env, const std::string& text) {
+    jbyteArray bytes = env->NewByteArray(static_cast<jsize>(text.size()));
+    if (bytes != nullptr) {
+        env->SetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()),
+                                reinterpret_cast<const jbyte*>(text.data()));
+    }
+    return bytes;
+}
+
 template <class T>
 jlong handleOf(T* object) {
     return static_cast<jlong>(reinterpret_cast<intptr_t>(object));

@@ -59,6 +59,14 @@ kwire::OwnedMessage moxReply(const std::string& id, const std::string& reply) {
     return result;
 }
 
+// A scripted server for address offering trading session "D1" without PIN.
+std::shared_ptr<kwire::ScriptedServer> demoServer(const std::string& address) {
+    auto scripted = kwire::ScriptedServer::create(address);
+    scripted->setMinimumApiVersion("1.0.0");
+    scripted->addTradingSession(TradingSessionDesc("VRAX", "D1", "Demo", "demo", false));
+    return scripted;
+}
+
 // The initial messages of the desk tests, with the address of the report server added to the
 // system properties.
 std::map<std::string, std::string> initialMessages() {
@@ -219,9 +227,7 @@ JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_registerServer(JNIEnv* env, 
 JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_registerDeskServer(JNIEnv* env, jclass,
                                                                        jstring url) {
     const std::string address = text(env, url);
-    auto scripted = kwire::ScriptedServer::create(address);
-    scripted->setMinimumApiVersion("1.0.0");
-    scripted->addTradingSession(TradingSessionDesc("VRAX", "D1", "Demo", "demo", false));
+    auto scripted = demoServer(address);
     kwire::LoginAnswer answer;
     answer.sessionParameters = {{"TransportProvider", "MOX"}};
     answer.userKind = 20;  // a trader, whose permissions come from the properties and defaults
@@ -244,12 +250,52 @@ JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_registerDeskServer(JNIEnv* e
     g_servers[address] = scripted;
 }
 
+JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_registerEchoServer(JNIEnv* env, jclass,
+                                                                       jstring url) {
+    const std::string address = text(env, url);
+    auto scripted = demoServer(address);
+    // Every login fails with the user name the server received as its text.
+    scripted->setLoginHandler([](kwire::ScriptedConnection& connection, const kwire::LoginRequest&) {
+        kwire::LoginAnswer answer;
+        answer.outcome = kwire::LoginAnswer::Exception;
+        answer.errorText = connection.connectRequest().user;
+        return answer;
+    });
+    std::lock_guard<std::mutex> lock(g_serversLock);
+    g_servers[address] = scripted;
+}
+
+JNIEXPORT jbyteArray JNICALL Java_com_ostrix2_TestSupport_connectedUser(JNIEnv* env, jclass,
+                                                                        jstring url,
+                                                                        jint timeoutMillis) {
+    auto scripted = server(text(env, url));
+    auto connection = scripted == nullptr ? nullptr
+                                          : scripted->waitForConnection(
+                                                0, std::chrono::milliseconds(timeoutMillis));
+    if (connection == nullptr) {
+        return nullptr;
+    }
+    return testsupport::bytesOf(env, connection->connectRequest().user);
+}
+
 JNIEXPORT void JNICALL Java_com_ostrix2_TestSupport_unregisterServer(JNIEnv* env, jclass,
                                                                      jstring url) {
     const std::string address = text(env, url);
     kwire::unregisterServer(address);
     std::lock_guard<std::mutex> lock(g_serversLock);
     g_servers.erase(address);
+}
+
+JNIEXPORT jboolean JNICALL Java_com_ostrix2_TestSupport_waitForServerClose(JNIEnv* env, jclass,
+                                                                          jstring url,
+                                                                          jint timeoutMillis) {
+    auto scripted = server(text(env, url));
+    if (scripted == nullptr) {
+        return JNI_FALSE;
+    }
+    const std::chrono::milliseconds timeout(timeoutMillis);
+    auto connection = scripted->waitForConnection(0, timeout);
+    return connection != nullptr && connection->waitForClose(timeout) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jstring JNICALL Java_com_ostrix2_TestSupport_firstLogin(JNIEnv* env, jclass, jstring url,

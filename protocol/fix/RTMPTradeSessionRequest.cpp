@@ -9,9 +9,21 @@ constexpr const char* kRequestIdParam = "RequestId";
 constexpr const char* kPartiesParam = "Parties";
 constexpr const char* kDefaultMethodName = "Send";
 
+// Writes value escaped for an attribute value between double quotes. Tab, line feed and carriage
+// return are written as character references: a parser reads them raw as blanks (and a carriage
+// return with its line feed as one line feed).
 void appendEscaped(std::string& text, const char* value) {
     for (const char* p = value; *p != '\0'; ++p) {
         switch (*p) {
+            case '\t':
+                text += "&#9;";
+                break;
+            case '\n':
+                text += "&#10;";
+                break;
+            case '\r':
+                text += "&#13;";
+                break;
             case '&':
                 text += "&amp;";
                 break;
@@ -33,7 +45,63 @@ void appendEscaped(std::string& text, const char* value) {
     }
 }
 
+// Length of the UTF-8 sequence at p of a character XML 1.0 allows (tab, line feed, carriage
+// return, U+0020 to U+D7FF, U+E000 to U+FFFD, U+10000 to U+10FFFF), or 0 for anything else: other
+// control characters, surrogates, U+FFFE and U+FFFF, and bytes that are not UTF-8 (a stray or
+// missing continuation byte, an overlong form, a value beyond U+10FFFF).
+std::size_t xmlCharacterLength(const unsigned char* p) {
+    const unsigned char lead = p[0];
+    if (lead < 0x80) {
+        return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
+    }
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t least = 0;  // the smallest value of that length: a smaller one is overlong
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, code = lead & 0x1Fu, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, code = lead & 0x0Fu, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, code = lead & 0x07u, least = 0x10000;
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {  // also stops at the terminating NUL
+            return 0;
+        }
+        code = (code << 6) | (p[i] & 0x3Fu);
+    }
+    const bool allowed = code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) &&
+                         code != 0xFFFE && code != 0xFFFF;
+    return allowed ? length : 0;
+}
+
 }  // namespace
+
+bool CRTMPTradeSessionRequest::canCarry(const char* value) {
+    if (value == nullptr) {
+        return true;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(value);
+    while (*p != 0) {
+        const std::size_t length = xmlCharacterLength(p);
+        if (length == 0) {
+            return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+const char* CRTMPTradeSessionRequest::findUncarriedParameter() {
+    for (const auto& [name, value] : m_params) {
+        if (!canCarry(value.c_str())) {
+            return name.c_str();
+        }
+    }
+    return canCarry(getParties()) ? nullptr : kPartiesParam;
+}
 
 CRTMPTradeSessionRequest::CRTMPTradeSessionRequest() : m_methodName(kDefaultMethodName) {}
 

@@ -9,9 +9,13 @@
 // MSGTYPE_VRAXXMLMESSAGE message, with the method name as its command. The element is
 //     <Name p1="v1" p2="v2" Parties="..." />
 // with the parameters in ascending byte order of their names, each followed by one blank, and
-// the parties attribute always present. Attribute values are XML-escaped (& < > " '), so no
-// value, whoever supplied it, can add attributes or elements; ordinary values are written as
-// they are. The text is built on first use and kept until the name or a parameter changes.
+// the parties attribute always present. Attribute values are XML-escaped (& < > " ' as entities,
+// tab, line feed and carriage return as character references), so no value, whoever supplied
+// it, can add attributes or elements, and a parser reads back every value as it was given;
+// ordinary values are written as they are. A value holding what XML cannot carry at all (see
+// canCarry) would make the element unreadable: whoever builds a request from outside values
+// refuses it first (findUncarriedParameter). The text is built on first use and kept until the
+// name or a parameter changes.
 class CRTMPTradeSessionRequest : public CTradeSessionRequest {
 public:
     CRTMPTradeSessionRequest();
@@ -39,6 +43,13 @@ public:
     const char* getXML();
     // Appends name="value" and one blank to text, the value escaped.
     static void appendParam(std::string& text, const char* name, const char* value);
+    // Whether an escaped attribute value can carry value (null: the empty text): UTF-8 of
+    // characters XML 1.0 allows, which excludes control characters other than tab, line feed
+    // and carriage return, surrogates, U+FFFE and U+FFFF, and bytes that are not UTF-8.
+    static bool canCarry(const char* value);
+    // The name of the first parameter (in the element's order, the parties last) whose value
+    // canCarry refuses, or null when the element carries every value. Owned by the request.
+    const char* findUncarriedParameter();
 
 private:
     std::string m_xml;

@@ -58,7 +58,8 @@ void InstrumentsParser::setInvalidFieldState(int column) noexcept {
 }
 
 void InstrumentsParser::finishLine(int, std::unique_ptr<Instrument> record) {
-    if (m_instruments) {
+    // An instrument without an offer id has nothing to be filed under (as in the update path).
+    if (m_instruments && !record->OfferID.empty()) {
         m_instruments->add(std::move(record));
     }
 }

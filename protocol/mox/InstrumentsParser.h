@@ -11,7 +11,8 @@
 
 // Reads the instruments reply (a header line, then one instrument per line) into the
 // instruments table: each line's Instrument is added at the end of its line, replacing the
-// stored one of the same OfferID or inserted as new. Column map in InstrumentsParser.cpp.
+// stored one of the same OfferID or inserted as new; a line without an OfferID is left out.
+// Column map in InstrumentsParser.cpp.
 //
 // Entry points: the protocol provider at login (command 139) builds
 // InstrumentsParser(the manager's instruments table, nullptr, NoTables) and tokenizes the reply

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "protocol/mox/Base64.h"
 
@@ -133,22 +134,10 @@ const char* MessageTableTextFieldDecoder::getTagContent(const char* text, unsign
 
 const char* MessageTableTextFieldDecoder::findSubstring(const char* text, unsigned long length,
                                                         const char* pattern) {
-    if (text == nullptr || pattern == nullptr) {
+    if (text == nullptr || pattern == nullptr || *pattern == '\0') {
         return nullptr;
     }
-    const std::size_t patternLength = std::strlen(pattern);
-    if (patternLength == 0) {
-        return nullptr;
-    }
-    std::size_t matched = 0;
-    for (unsigned long i = 0; i < length; ++i) {
-        if (text[i] == pattern[matched]) {
-            if (++matched == patternLength) {
-                return text + i - (patternLength - 1);
-            }
-        } else {
-            matched = 0;
-        }
-    }
-    return nullptr;
+    const std::string_view scanned(text, length);
+    const std::size_t found = scanned.find(pattern);
+    return found == std::string_view::npos ? nullptr : text + found;
 }

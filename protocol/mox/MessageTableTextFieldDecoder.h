@@ -32,8 +32,8 @@ public:
                                      unsigned long& contentLength);
 
     // The first place in the first length bytes of text where pattern starts, or null (an empty
-    // pattern is never found). The scan does not go back after a partial match: after a byte
-    // that breaks a match, matching starts afresh with the next byte, so a marker directly
-    // after a partial copy of its own beginning ("<<HTML-DATA>") is not found there.
+    // pattern is never found). The bytes are searched as they are, NULs included, so a marker
+    // is found also right after a partial copy of itself ("<<HTML-DATA>", a zlib stream that
+    // ends with '<' before its closing marker).
     static const char* findSubstring(const char* text, unsigned long length, const char* pattern);
 };

@@ -261,8 +261,8 @@ IZelCommandResponseReader* MoxResponseReaderFactory::createCommandResponseReader
         response, [](CommandResponseReader* reader) { return CommandResponseProcessor(reader); });
 }
 
-// The system properties are read by their own class, which the protocol provider builds; this
-// factory offers no reader of them yet.
+// A reader of its own over the pairs of a properties reply, parsed as the protocol provider
+// parses the login's.
 IZelSystemPropertiesReader* MoxResponseReaderFactory::createSystemPropertiesReader(
     IZelResponse* response) {
     const Response* text = textOf(response);

@@ -76,5 +76,8 @@ void InstrumentsSAXParser::startElement(const char* name, const char** attribute
     for (const char** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2) {
         setField(*record, pair[0], pair[1]);
     }
+    if (record->OfferID.empty()) {
+        return;  // nothing to file it under
+    }
     m_instruments->add(std::move(record));
 }

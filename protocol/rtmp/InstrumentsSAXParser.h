@@ -10,7 +10,8 @@ struct Instrument;
 
 // Reads the RTMP instrument list: every element named "Pair" (without regard to case), wherever
 // it stands, becomes one instrument added to the instruments table (replacing one of the same
-// offer id). Attributes, names compared exactly:
+// offer id); a Pair without an offer id (no or an empty "VRAXSymId") is left out. Attributes,
+// names compared exactly:
 //
 //   attribute          InstrumentFieldEnum  field             conversion
 //   "VRAXSymId"        1                    OfferID           text

@@ -10,6 +10,7 @@
 #include "session/GuardedBuild.h"
 #include "session/NewRequestID.h"
 #include "session/RTMPInitRequest.h"
+#include "session/Strings.h"
 #include "velqor2/Constants.h"
 #include "vexo/BoundException.h"
 #include "vexo/date.h"
@@ -112,6 +113,7 @@ IZelRequest* RTMPRequestFactory::createMarketDataSnapshotRequestInstrument(const
         if (!session || timeframe == nullptr) {
             return nullptr;
         }
+        setLastError("");
         const auto frame = RefPtr<IZelTimeframe>::share(timeframe);
         const auto request =
             RefPtr<CRTMPChartSessionRequest>::adopt(createMarketSnapshotRequest(session.get()));
@@ -124,6 +126,11 @@ IZelRequest* RTMPRequestFactory::createMarketDataSnapshotRequestInstrument(const
         request->setParameter(ZelConst::INSTRUMENT, orEmpty(instrument));
         request->setParameter(ZelConst::PERIOD, period);
         request->setParameter(ZelConst::RespFmt, ZelConst::AMF3_ENCODING);
+        // A value the element cannot carry would make the whole request unreadable.
+        if (const char* uncarried = request->findUncarriedParameter()) {
+            setLastError(Strings::getUncarriedXmlValue(uncarried));
+            return nullptr;
+        }
         return new FixRequest(request->getRequestID(), request.get());
     });
 }

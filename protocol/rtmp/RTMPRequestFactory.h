@@ -30,7 +30,9 @@ public:
 
     // A price-history request: a FixRequest (with the chart request's id) holding a chart request
     // with "SessionId", "Instrument", "Period" and "RespFmt" = "amf3". maxBars is not sent. Null
-    // once the session was reset, and for a null time frame.
+    // once the session was reset, and for a null time frame; null with the reason in
+    // getLastError when a value (the instrument, say) holds a character that the XML element
+    // cannot carry (CRTMPTradeSessionRequest::canCarry).
     IZelRequest* createMarketDataSnapshotRequestInstrument(const char* instrument,
                                                           IZelTimeframe* timeframe,
                                                           int maxBars) override;

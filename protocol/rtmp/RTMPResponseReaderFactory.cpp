@@ -207,6 +207,11 @@ bool RTMPResponseReaderFactory::fillTable(ZelTable table, IZelResponse* response
     }
     const RefPtr<InstrumentsTable> instruments = RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
     OfferRowFactory rows(instruments.get());
+    // The rows go in as one writer of the tables (see TablesManager::WriteSection).
+    const TablesManager::WriteSection section(*manager, TablesManager::WriteSection::WhileSessionOpen);
+    if (!section) {
+        return false;
+    }
     OffersSAXParser parser(nullptr, &rows, offers.get(), mode);
     RTMPXml::parse(text->getResponse(), parser);
     return true;

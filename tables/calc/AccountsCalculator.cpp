@@ -3,6 +3,7 @@
 #include "tables/TablesManager.h"
 #include "tables/calc/CalcRules.h"
 #include "tables/calc/RowTriggers.h"
+#include "tables/calc/TableAccess.h"
 
 namespace velqor2 {
 
@@ -12,7 +13,7 @@ using calc::write;
 void AccountsCalculator::onAdded(const char* id, AccountRow* row) {
     // A table detached from its manager (or made without one) has no calculated fields.
     if (!m_table->isDetached()) {
-        CalculateAccountsFields(false, 0, 0, row);
+        CalculateAccountsFields(false, 0, tradesGrossOf(row->record()->AccountID), row);
         connectRow(row);
     }
     m_events.added.fire(id, row);
@@ -45,11 +46,7 @@ void AccountsCalculator::CalculateAccountsFields(bool fire, double oldGross, dou
         return;
     }
     Account& record = *account->record();
-    double gross = read(record.GrossPL);
-    if (!(gross == 0)) {
-        gross -= oldGross;
-    }
-    gross += newGross;
+    const double gross = read(record.GrossPL) - oldGross + newGross;
     write(record.GrossPL, gross, record.Changes, AccountColumn::GrossPL);
     const double equity = gross + read(record.Balance);
     write(record.Equity, equity, record.Changes, AccountColumn::Equity);
@@ -60,6 +57,19 @@ void AccountsCalculator::CalculateAccountsFields(bool fire, double oldGross, dou
     if (fire) {
         m_events.changed.fire(record.AccountID.c_str(), account);
     }
+}
+
+double AccountsCalculator::tradesGrossOf(const std::string& accountID) {
+    ActiveTables tables(m_table);
+    double gross = 0;
+    if (tables) {
+        calc::forEachIn(tables->trades, [&](TradeRow* trade) {
+            if (trade->record()->AccountID == accountID) {
+                gross += read(trade->record()->GrossPL);
+            }
+        });
+    }
+    return gross;
 }
 
 void AccountsCalculator::connectRow(AccountRow* row) {

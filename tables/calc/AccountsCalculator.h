@@ -18,20 +18,23 @@ public:
     AccountsCalculator(AccountsTable* table, ReceiverEvents events) noexcept
         : m_table(table), m_events(events) {}
 
+    // A new account starts from the gross profit of the trades it already has (a trades table
+    // filled before the accounts table).
     void onAdded(const char* id, AccountRow* row);
     // The new row takes the old row's GrossPL (the server does not send it) and its derived
     // figures are worked out from its own columns, before the rows are compared.
     void onChanged(const char* id, AccountRow* newRow, AccountRow* oldRow);
     void onDeleted(const char* id, AccountRow* row);
 
-    // GrossPL := GrossPL - oldGross + newGross, except that a stored GrossPL of exactly 0 counts
-    // as not yet worked out and gets newGross added without oldGross taken out; then Equity =
+    // GrossPL := GrossPL - oldGross + newGross (a sum of 0 is an ordinary value); then Equity =
     // GrossPL + Balance, UsableMargin = Equity - UsedMargin, DayPL = Equity - M2MEquity -
     // NonTradeEquity. With fire, the accounts changed event follows, whether or not a value
     // changed.
     void CalculateAccountsFields(bool fire, double oldGross, double newGross, AccountRow* account);
 
 private:
+    // The sum of the gross profit of the open trades of accountID.
+    double tradesGrossOf(const std::string& accountID);
     void connectRow(AccountRow* row);
     void disconnectRow(AccountRow* row);
 

@@ -31,6 +31,12 @@ inline bool isLimitType(const std::string& type) noexcept { return firstChar(typ
 // Entry orders ("SE", "LE") by the second letter.
 inline bool isEntryType(const std::string& type) noexcept { return secondChar(type) == 'E'; }
 
+// Whether two link keys (a RequestID, a TradeID) link their rows: equal texts that are not
+// empty. A row without the key links to nothing.
+inline bool sameLink(const std::string& a, const std::string& b) noexcept {
+    return !a.empty() && a == b;
+}
+
 // The side of the market an order waits on, seen from its rate: -1 when it is reached by the
 // market falling to it (buy limit, sell stop), +1 when by the market rising to it (sell limit,
 // buy stop), 0 for any other type.

@@ -20,8 +20,12 @@ namespace {
 
 bool isWorking(const Order& order) noexcept { return read(order.WorkingIndicator); }
 
-// The trade's Stop (stop order) or Limit (limit order) := rate.
+// The trade's Stop (stop order) or Limit (limit order) := rate; nothing for an order without a
+// TradeID.
 void linkTrade(const CalculationTables& tables, const Order& order, double rate) {
+    if (order.TradeID.empty()) {
+        return;
+    }
     TradeRow* trade = calc::lendFrom(tables.span, tables.trades, order.TradeID.c_str());
     if (trade == nullptr) {
         return;
@@ -134,7 +138,7 @@ void OrdersCalculator::InitializeOrdersAndTradesFields(OrderRow* order) {
         calc::forEachIn(tables->orders, [&](OrderRow* other) {
             Order& entry = *other->record();
             if (isWorking(entry) && isEntryType(entry.Type) && isWaiting(entry.Status) &&
-                entry.RequestID == record.RequestID) {
+                calc::sameLink(entry.RequestID, record.RequestID)) {
                 linkEntry(entry, record);
             }
         });
@@ -143,7 +147,7 @@ void OrdersCalculator::InitializeOrdersAndTradesFields(OrderRow* order) {
     if (isEntryType(record.Type) && isWaiting(record.Status)) {
         calc::forEachIn(tables->orders, [&](OrderRow* other) {
             const Order& linked = *other->record();
-            if (!isWorking(linked) && linked.RequestID == record.RequestID) {
+            if (!isWorking(linked) && calc::sameLink(linked.RequestID, record.RequestID)) {
                 linkEntry(record, linked);
             }
         });
@@ -193,6 +197,14 @@ void OrdersCalculator::CalculateOrdersFields(bool fire, OrderRow* order) {
         if (reached && read(record.ContingencyType) == 0) {
             linkTrade(*tables, record, rate);
         }
+    }
+}
+
+void OrdersCalculator::onInstrumentAdded(const char* offerID) {
+    ActiveTables tables(m_table);
+    if (tables) {
+        calc::connectToArrivedInstrument(m_table, tables->instruments.get(), offerID,
+                                         &OrderRow::fireOrderCalculateFields, [](OrderRow*) {});
     }
 }
 

@@ -10,7 +10,8 @@ namespace velqor2 {
 //
 // Linking: the stop and limit orders of one request (same RequestID) give their rates to the
 // request's entry order as its Stop and Limit (a stop also its TrailStep and TrailRate), and an
-// order that closes a trade (its TradeID) gives its rate to that trade's Stop or Limit.
+// order that closes a trade (its TradeID) gives its rate to that trade's Stop or Limit. An empty
+// RequestID or TradeID links nothing.
 // Following the market: while a working order waits, every change of its instrument runs
 // CalculateOrdersFields, which moves trailing orders with the market and, for an entry order
 // whose rate the market has reached, passes the rate to its trade.
@@ -41,6 +42,10 @@ public:
     // Trailing and the entry trigger of a working, waiting order whose offer is known; with fire,
     // an order that moved is announced by the orders changed event.
     void CalculateOrdersFields(bool fire, OrderRow* order);
+
+    // The instrument of offerID is new: the orders on it, added while it was unknown, are
+    // connected to it (the table manager then fires its changed event, which calculates them).
+    void onInstrumentAdded(const char* offerID);
 
 private:
     void connectRow(OrderRow* row, const CalculationTables* tables);

@@ -28,11 +28,8 @@ void SummaryCalculator::CalculateSummariesFields(double oldGross, double newGros
         return;
     }
     Summaries& totals = *summary->record();
-    double side = buy ? read(totals.BuyNetPL) : read(totals.SellNetPL);
-    if (!(side == 0)) {
-        side -= oldGross;
-    }
-    side += newGross;
+    const double stored = buy ? read(totals.BuyNetPL) : read(totals.SellNetPL);
+    const double side = stored - oldGross + newGross;
     if (buy) {
         write(totals.BuyNetPL, side, totals.Changes, SummariesColumn::BuyNetPL);
     } else {

@@ -23,10 +23,9 @@ public:
     void onChanged(const char*, SummariesRow*, SummariesRow*) {}
     void onDeleted(const char* id, SummariesRow* row);
 
-    // The side's net P/L := side - oldGross + newGross (a stored side value of exactly 0 counts
-    // as not yet worked out: newGross is added without oldGross taken out); GrossPL := the sum of
-    // both sides; NetPL := GrossPL - commission + rollover. The summary changed event follows
-    // every time.
+    // The side's net P/L := side - oldGross + newGross (a sum of 0 is an ordinary value);
+    // GrossPL := the sum of both sides; NetPL := GrossPL - commission + rollover. The summary
+    // changed event follows every time.
     void CalculateSummariesFields(double oldGross, double newGross, bool buy, double commission,
                                   double rollover, SummariesRow* summary);
 

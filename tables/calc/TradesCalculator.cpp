@@ -1,5 +1,6 @@
 #include "tables/calc/TradesCalculator.h"
 
+#include <cmath>
 #include <cstdint>
 #include <new>
 
@@ -44,6 +45,64 @@ void fireSummary(SummariesRow* summary, double oldGross, double newGross, bool b
     }
 }
 
+// A trade's profit at a close price, in points (pl) and in the account currency (gross), each
+// with whether it could be worked out: not without the offer's point size (or, for the gross,
+// its units per pip cost), nor when the result is no finite number. A value worked out is an
+// ordinary value, 0 included.
+struct Profit {
+    double pl = 0;
+    bool plComputed = false;
+    double gross = 0;
+    bool grossComputed = false;
+};
+
+Profit profitAt(const Trade& trade, bool buy, double close, const Offer& prices) {
+    Profit profit;
+    const double pointSize = read(prices.PointSize);
+    if (pointSize == 0) {
+        return profit;
+    }
+    const double open = read(trade.OpenRate);
+    profit.pl = (buy ? close - open : open - close) / pointSize;
+    profit.plComputed = std::isfinite(profit.pl);
+    const double unitsPerPipCost = read(prices.UnitsPerPipCost);
+    if (!profit.plComputed || unitsPerPipCost == 0) {
+        return profit;
+    }
+    profit.gross = read(trade.Amount) * profit.pl / unitsPerPipCost;
+    profit.grossComputed = std::isfinite(profit.gross);
+    return profit;
+}
+
+// The open trades of one offer on one side, as the summary's averages count them.
+struct SideTotals {
+    int64_t count = 0;
+    double openSum = 0;
+    int64_t amountSum = 0;
+
+    void add(const Trade& trade, int divisor) {
+        ++count;
+        openSum += read(trade.OpenRate);
+        amountSum += read(trade.Amount) / divisor;
+    }
+    double average() const { return count == 0 ? 0 : openSum / static_cast<double>(count); }
+};
+
+// The average open rate and total amount of one side (buy or sell) into totals, then AmountK.
+void writeSide(Summaries& totals, bool buy, const SideTotals& side) {
+    if (buy) {
+        write(totals.BuyAvgOpen, side.average(), totals.Changes, SummariesColumn::BuyAvgOpen);
+        write(totals.BuyAmountK, static_cast<double>(side.amountSum), totals.Changes,
+              SummariesColumn::BuyAmountK);
+    } else {
+        write(totals.SellAvgOpen, side.average(), totals.Changes, SummariesColumn::SellAvgOpen);
+        write(totals.SellAmountK, static_cast<double>(side.amountSum), totals.Changes,
+              SummariesColumn::SellAmountK);
+    }
+    write(totals.AmountK, read(totals.BuyAmountK) - read(totals.SellAmountK), totals.Changes,
+          SummariesColumn::AmountK);
+}
+
 }  // namespace
 
 void TradesCalculator::onAdded(const char* id, TradeRow* row) {
@@ -64,6 +123,7 @@ void TradesCalculator::onChanged(const char* id, TradeRow* newRow, TradeRow* old
             fresh.AccountID == before.AccountID) {
             storeRelaxed(fresh.PL, read(before.PL));
             storeRelaxed(fresh.GrossPL, read(before.GrossPL));
+            storeRelaxed(fresh.GrossPLComputed, read(before.GrossPLComputed));
             storeRelaxed(fresh.Close, read(before.Close));
             storeRelaxed(fresh.Stop, read(before.Stop));
             storeRelaxed(fresh.Limit, read(before.Limit));
@@ -115,7 +175,7 @@ void TradesCalculator::InitializeTradesFields(TradeRow* trade) {
     calc::forEachIn(tables->orders, [&](OrderRow* row) {
         const Order& order = *row->record();
         if (!read(order.WorkingIndicator) || !calc::isWaiting(order.Status) ||
-            order.TradeID != record.TradeID) {
+            !calc::sameLink(order.TradeID, record.TradeID)) {
             return;
         }
         if (isStopType(order.Type)) {
@@ -152,20 +212,18 @@ void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* t
     const Offer& prices = *offer->record();
     const double close = buy ? read(prices.Bid) : read(prices.Ask);
     write(record.Close, close, record.Changes, TradeColumn::Close);
-    const double pointSize = read(prices.PointSize);
-    const double open = read(record.OpenRate);
-    const double pl = pointSize == 0 ? 0 : (buy ? close - open : open - close) / pointSize;
-    const double unitsPerPipCost = read(prices.UnitsPerPipCost);
-    const double gross =
-        unitsPerPipCost == 0 ? 0 : read(record.Amount) * pl / unitsPerPipCost;
-    if (pl != 0) {
-        write(record.PL, pl, record.Changes, TradeColumn::PL);
+    const Profit profit = profitAt(record, buy, close, prices);
+    if (profit.plComputed) {
+        write(record.PL, profit.pl, record.Changes, TradeColumn::PL);
     }
+    // The trade's part in its account's and summary row's sums is its stored GrossPL (0 until
+    // first worked out): they are told the change from the old part to the new one.
     const double oldGross = read(record.GrossPL);
-    if (gross != 0) {
-        write(record.GrossPL, gross, record.Changes, TradeColumn::GrossPL);
+    if (profit.grossComputed) {
+        write(record.GrossPL, profit.gross, record.Changes, TradeColumn::GrossPL);
+        storeRelaxed(record.GrossPLComputed, true);
     }
-    const double newGross = gross != 0 ? gross : oldGross;
+    const double newGross = profit.grossComputed ? profit.gross : oldGross;
     fireAccount(span, *tables, record, oldGross, newGross);
     if (SummariesRow* summary = calc::lendFrom(span, tables->summary, record.OfferID.c_str(),
                                                       tables->summaryHint)) {
@@ -198,6 +256,34 @@ void TradesCalculator::CreateOrUpdateSummaryRowByTrade(TradeRow* trade) {
     if (!instrument) {
         return;
     }
+    // The row is made from every open trade of the offer: this one, and those that came before
+    // the offer's instrument was known. Their profit was worked out before the row existed, so
+    // the row's running sums start from it; each trade's next calculation then takes its part
+    // out again, as it does for every trade counted in the row.
+    const int divisor = amountDivisor(*instrument);
+    const char sellSide = isBuy(record.BuySell) ? 'S' : firstChar(record.BuySell);
+    SideTotals buys, sells;
+    double buyGross = 0, sellGross = 0;
+    bool computed = false;
+    // The close prices the trades were last calculated at (0: none yet, no price is 0).
+    double buyClose = 0, sellClose = 0;
+    calc::forEachIn(tables->trades, [&](TradeRow* row) {
+        const Trade& other = *row->record();
+        if (other.OfferID != record.OfferID) {
+            return;
+        }
+        const char side = firstChar(other.BuySell);
+        if (side == 'B') {
+            buys.add(other, divisor);
+        } else if (side == sellSide) {
+            sells.add(other, divisor);
+        }
+        (isBuy(other.BuySell) ? buyGross : sellGross) += read(other.GrossPL);
+        computed = computed || read(other.GrossPLComputed);
+        if (const double close = read(other.Close); close != 0) {
+            (isBuy(other.BuySell) ? sellClose : buyClose) = close;
+        }
+    });
     try {
         auto* totals = new Summaries();
         RefPtr<SummariesRow> row = RefPtr<SummariesRow>::adopt(new SummariesRow(totals, false));
@@ -206,22 +292,19 @@ void TradesCalculator::CreateOrUpdateSummaryRowByTrade(TradeRow* trade) {
         auto& changes = totals->Changes;
         write(totals->DefaultSortOrder, calc::decimalPrefix(record.OfferID.c_str()), changes,
               SummariesColumn::DefaultSortOrder);
-        const double amountK = read(record.Amount) / amountDivisor(*instrument);
-        if (isBuy(record.BuySell)) {
-            write(totals->BuyAvgOpen, read(record.OpenRate), changes, SummariesColumn::BuyAvgOpen);
-            write(totals->BuyAmountK, amountK, changes, SummariesColumn::BuyAmountK);
-        } else {
-            write(totals->SellAvgOpen, read(record.OpenRate), changes, SummariesColumn::SellAvgOpen);
-            write(totals->SellAmountK, amountK, changes, SummariesColumn::SellAmountK);
+        writeSide(*totals, true, buys);
+        writeSide(*totals, false, sells);
+        // A buy trade closes at the bid, the sell side's close price; a sell trade at the ask.
+        if (sellClose != 0) {
+            write(totals->SellClose, sellClose, changes, SummariesColumn::SellClose);
         }
-        write(totals->AmountK, totals->BuyAmountK - totals->SellAmountK, changes,
-              SummariesColumn::AmountK);
-        // The trade was calculated before its offer had a summary row, so the row starts its
-        // running profit with that trade's gross: the trade's next calculation then takes this
-        // value out again, as it does for every trade counted in the row.
-        if (const double gross = read(record.GrossPL); gross != 0) {
-            write(isBuy(record.BuySell) ? totals->BuyNetPL : totals->SellNetPL, gross, changes,
-                  isBuy(record.BuySell) ? SummariesColumn::BuyNetPL : SummariesColumn::SellNetPL);
+        if (buyClose != 0) {
+            write(totals->BuyClose, buyClose, changes, SummariesColumn::BuyClose);
+        }
+        if (computed) {
+            write(totals->BuyNetPL, buyGross, changes, SummariesColumn::BuyNetPL);
+            write(totals->SellNetPL, sellGross, changes, SummariesColumn::SellNetPL);
+            const double gross = buyGross + sellGross;
             write(totals->GrossPL, gross, changes, SummariesColumn::GrossPL);
             write(totals->NetPL, gross - read(record.Commission) + read(record.RolloverInterest),
                   changes, SummariesColumn::NetPL);
@@ -247,30 +330,14 @@ void TradesCalculator::UpdateSummaryAveragesFieldsByTrade(SummariesRow* summary,
     }
     const int divisor = amountDivisor(*instrument);
     const char side = firstChar(record.BuySell);
-    int64_t count = 0;
-    double openSum = 0;
-    int64_t amountSum = 0;
+    SideTotals totals;
     calc::forEachIn(tables->trades, [&](TradeRow* row) {
         const Trade& other = *row->record();
         if (other.OfferID == record.OfferID && firstChar(other.BuySell) == side) {
-            ++count;
-            openSum += read(other.OpenRate);
-            amountSum += read(other.Amount) / divisor;
+            totals.add(other, divisor);
         }
     });
-    const double average = count == 0 ? 0 : openSum / static_cast<double>(count);
-    Summaries& totals = *summary->record();
-    if (isBuy(record.BuySell)) {
-        write(totals.BuyAvgOpen, average, totals.Changes, SummariesColumn::BuyAvgOpen);
-        write(totals.BuyAmountK, static_cast<double>(amountSum), totals.Changes,
-              SummariesColumn::BuyAmountK);
-    } else {
-        write(totals.SellAvgOpen, average, totals.Changes, SummariesColumn::SellAvgOpen);
-        write(totals.SellAmountK, static_cast<double>(amountSum), totals.Changes,
-              SummariesColumn::SellAmountK);
-    }
-    write(totals.AmountK, read(totals.BuyAmountK) - read(totals.SellAmountK), totals.Changes,
-          SummariesColumn::AmountK);
+    writeSide(*summary->record(), isBuy(record.BuySell), totals);
 }
 
 void TradesCalculator::RemoveOrUpdateSummaryRowByTrade(TradeRow* trade) {
@@ -297,6 +364,22 @@ void TradesCalculator::RemoveOrUpdateSummaryRowByTrade(TradeRow* trade) {
         return;
     }
     UpdateSummaryAveragesFieldsByTrade(summary.get(), trade);
+}
+
+void TradesCalculator::onInstrumentAdded(const char* offerID) {
+    ActiveTables tables(m_table);
+    if (!tables) {
+        return;
+    }
+    bool counted = false;
+    calc::connectToArrivedInstrument(m_table, tables->instruments.get(), offerID,
+                                     &TradeRow::fireTradeCalculateFields, [&](TradeRow* row) {
+                                         // The first makes the summary row, from all of them.
+                                         if (!counted) {
+                                             CreateOrUpdateSummaryRowByTrade(row);
+                                             counted = true;
+                                         }
+                                     });
 }
 
 void TradesCalculator::connectRow(TradeRow* row, const CalculationTables* tables) {

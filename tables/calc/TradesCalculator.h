@@ -14,12 +14,15 @@ namespace velqor2 {
 // its account (the account row's calculate event) and to the summary row of its offer. The
 // trade's Stop and Limit come from the working orders that close it. The summary table has one
 // row per offer with open trades: made with the first trade of an offer whose instrument is
-// known (its running profit starting with that trade's gross, as the trade was calculated before
-// the row existed), its averages and amounts recomputed when a trade of the offer is added,
-// replaced or removed, and removed with the offer's last trade.
+// known, or for the trades that came first when their instrument arrives (its running profit
+// starting from their gross, as they were calculated before the row existed), its averages and
+// amounts recomputed when a trade of the offer is added, replaced or removed, and removed with
+// the offer's last trade.
 //
-// A value of exactly 0 stands for one not worked out: a point size or UnitsPerPipCost of 0, or a
-// PL or gross candidate of exactly 0, leaves PL or GrossPL as stored.
+// Worked out or not is a flag of its own (Trade::GrossPLComputed): a point size or
+// UnitsPerPipCost of 0 means the offer cannot give the profit yet and leaves PL or GrossPL as
+// stored, while a profit of exactly 0 (the price back at the open rate) is written like any
+// other. A trade's part in the sums of its account and summary row is its stored GrossPL.
 //
 // Owned by the trades table's receiver; runs inside the row map's events, on the thread that
 // changes the tables.
@@ -42,6 +45,11 @@ public:
     // Otherwise: Close, PL and GrossPL from the trade's offer, the account and summary row told,
     // and with fire the trades changed event.
     void CalculateTradesFields(bool fire, bool remove, TradeRow* trade);
+
+    // The instrument of offerID is new: the trades on it, added while it was unknown, get their
+    // summary row and are connected to it (the table manager then fires its changed event, which
+    // calculates them).
+    void onInstrumentAdded(const char* offerID);
 
     void CreateOrUpdateSummaryRowByTrade(TradeRow* trade);
     // Average open rate and total amount of the trade's side over the open trades of its offer.

@@ -133,7 +133,8 @@ TEST(AccountFields, GrossProfitRunsOverTheTradeEvents) {
     struct Case {
         double stored, oldGross, newGross, expected;
     };
-    for (const Case& c : {Case{50, 20, 35, 65}, Case{0, 20, 35, 35}, Case{-10, -10, 5, 5},
+    // A stored sum of 0 (its trades' profits cancel out) is an ordinary value.
+    for (const Case& c : {Case{50, 20, 35, 65}, Case{0, 20, 35, 15}, Case{-10, -10, 5, 5},
                           Case{NAN, 1, 2, NAN}}) {
         LiveTables t;
         auto account = t.account("A1", 1000, 200, 950, 30);

@@ -58,7 +58,7 @@ TEST_F(TradeFixture, CloseProfitAndGrossOfBuyAndSellTrades) {
     }
 }
 
-TEST_F(TradeFixture, ZeroPointSizeOrFactorKeepsTheStoredProfit) {
+TEST_F(TradeFixture, AZeroPointSizeKeepsTheStoredProfitAndAZeroProfitIsWritten) {
     auto quote = offer(101, 101.5, 0.25, 2);
     auto trade = t.trade("T1", "1", "B", 10, 100);
     ASSERT_EQ(trade->record()->GrossPL, 20);
@@ -75,7 +75,7 @@ TEST_F(TradeFixture, ZeroPointSizeOrFactorKeepsTheStoredProfit) {
     EXPECT_EQ(trade->record()->PL, 4);
     EXPECT_EQ(trade->record()->GrossPL, 20);
     EXPECT_EQ(accountGross(), 20);
-    // The bid back exactly at the open rate: a PL candidate of 0 keeps the PL it had.
+    // The bid back exactly at the open rate: a profit of 0 is worked out like any other.
     t.replace(t.offers, "1", [](Offer& o) {
         o.Bid = 100;
         o.PointSize = 0.25;
@@ -83,9 +83,9 @@ TEST_F(TradeFixture, ZeroPointSizeOrFactorKeepsTheStoredProfit) {
     });
     trade->fireTradeCalculateFields();
     EXPECT_EQ(trade->record()->Close, 100);
-    EXPECT_EQ(trade->record()->PL, 4);
-    EXPECT_EQ(trade->record()->GrossPL, 20);
-    EXPECT_EQ(accountGross(), 20);
+    EXPECT_EQ(trade->record()->PL, 0);
+    EXPECT_EQ(trade->record()->GrossPL, 0);
+    EXPECT_EQ(accountGross(), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"offers changed 1", "accounts changed A1",
                                              "trades changed T1", "offers changed 1",
                                              "accounts changed A1", "trades changed T1"}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -370,6 +371,61 @@ TEST_F(DeskLogin, PushedUpdatesReachTheLiveTablesOnceConnected) {
     EXPECT_NEAR(session->getServerTime(), 40910.0 + (10.0 * 60 + 16) / 1440.0, 1e-6);
 }
 
+// The permission answers that depend on the market status follow it for the whole login: a
+// pushed instrument update closes EUR/USD, and the instruments reloaded at a reconnection open
+// it again.
+TEST_F(DeskLogin, PermissionsFollowTheMarketStatusThroughPushesAndReconnections) {
+    kwire::LoginAnswer answer;
+    answer.sessionParameters = {{"TransportProvider", "MOX"}};
+    answer.initMessages = allInitialMessages();
+    answer.userKind = 20;  // a trader, whose answers follow the instruments
+    server->setLoginAnswer(answer);
+    session->login("trader", "secret", url.c_str(), "Demo");
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+    auto connection = server->waitForConnection(0);
+    ASSERT_NE(connection, nullptr);
+    IZelLoginRules* rules = session->getLoginRules();
+    ASSERT_NE(rules, nullptr);
+    const auto checker = RefPtr<IZelPermissionChecker>::adopt(rules->getPermissionChecker());
+    const auto settings = RefPtr<IZelTradingSettingsProvider>::adopt(rules->getTradingSettingsProvider());
+    rules->release();
+    EXPECT_EQ(checker->canCreateMarketOpenOrder("EUR/USD"), PermissionEnabled);
+    EXPECT_EQ(settings->getMarketStatus("EUR/USD"), MarketOpen);
+
+    // An instrument update with every other field unchanged ("#", the server's marker).
+    std::map<int, std::string> closed;
+    for (int column = 0; column < 41; ++column) {
+        closed[column] = "#";
+    }
+    closed[0] = "1";
+    closed[23] = "S1";
+    closed[33] = "C";
+    connection->push(*wire::push("H;01022012101600;\nINSTRMT;U;" + desk_test::line(closed, 41) + "\n"));
+    ASSERT_TRUE(connection->waitDelivered());
+    EXPECT_EQ(settings->getMarketStatus("EUR/USD"), MarketClosed);
+    EXPECT_EQ(checker->canCreateMarketOpenOrder("EUR/USD"), PermissionDisabled);
+    EXPECT_EQ(checker->canCreateMarketOpenOrder("USD/JPY"), PermissionEnabled);
+
+    // The reconnection reloads the instruments the server has now: EUR/USD open, USD/JPY closed.
+    std::string reloaded = desk_test::instruments();
+    const std::size_t yen = reloaded.find("USD/JPY");
+    ASSERT_NE(yen, std::string::npos);
+    const std::size_t status = reloaded.find(";O;", yen);
+    ASSERT_NE(status, std::string::npos);
+    reloaded[status + 1] = 'C';
+    connection->link()->setInitMessage("139", reloaded);
+    connection->connectionLost();
+    connection->loggedInAgain();
+    ASSERT_TRUE(connection->waitDelivered());
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+    EXPECT_EQ(settings->getMarketStatus("EUR/USD"), MarketOpen);
+    EXPECT_EQ(checker->canCreateMarketOpenOrder("EUR/USD"), PermissionEnabled);
+    EXPECT_EQ(settings->getMarketStatus("USD/JPY"), MarketClosed);
+    EXPECT_EQ(checker->canCreateMarketOpenOrder("USD/JPY"), PermissionDisabled);
+    session->logout();
+    ASSERT_TRUE(listener.waitForLast("status 0"));
+}
+
 // The connection is lost while the login thread is still building the login (here: sending the
 // initial requests): the loss waits for the build, then tears it down; no Connected is reported
 // and the session can log in again at once.
@@ -413,4 +469,220 @@ TEST_F(DeskLogin, ALossWhileTheLoginIsStillBuildingWaitsForItAndEndsDisconnected
     answerWith(allInitialMessages());
     session->login("trader", "secret", url.c_str(), "Demo");
     EXPECT_TRUE(listener.waitForLast("status 3"));
+}
+
+namespace {
+
+// Records the answers to requests: "completed <id>" or "failed <id>: <text>".
+class AnswerListener : public IZelResponseListener {
+public:
+    int addRef() override { return 2; }
+    int release() override { return 1; }
+    void onRequestCompleted(const char* requestID, IZelResponse* /*response*/) override {
+        add(std::string("completed ") + requestID);
+    }
+    void onRequestFailed(const char* requestID, const char* error) override {
+        add(std::string("failed ") + requestID + ": " + error);
+    }
+    void onTablesUpdates(IZelResponse* /*data*/) override {}
+
+    // The first answer; empty when none came within the deadline.
+    std::string waitForAnswer() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait_for(lock, kwire::kDefaultWait, [&] { return !m_answers.empty(); });
+        return m_answers.empty() ? std::string() : m_answers.front();
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_answers.clear();
+    }
+
+private:
+    void add(std::string answer) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_answers.push_back(std::move(answer));
+        }
+        m_changed.notify_all();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_answers;
+};
+
+// The value of attribute name in an RTMP request's element text.
+std::string attributeOf(const char* text, const std::string& name) {
+    const std::string element = text != nullptr ? text : "";
+    const std::size_t at = element.find(name + "=\"");
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    const std::size_t begin = at + name.size() + 2;
+    return element.substr(begin, element.find('"', begin) - begin);
+}
+
+}  // namespace
+
+// A price history asked of an RTMP server comes back in a form this library does not read (the
+// object reply of the "amf3" format, or a text reply, for which RTMP has no reader): the request
+// fails with a text saying so, instead of waiting for ever or completing with nothing to read.
+TEST_F(DeskLogin, AnRTMPPriceHistoryReplyFailsItsRequestAsAFormatNotRead) {
+    kwire::LoginAnswer answer;
+    answer.userKind = 20;
+    answer.sessionParameters = {{"TransportProvider", "RTMP"}};
+    answer.initMessages = {{"3", kRtmpConfig}, {"139", kRtmpInstruments}};
+    server->setLoginAnswer(answer);
+    std::atomic<bool> asObject{true};
+    server->setMessageHandler([&](kwire::ScriptedConnection& connection, const IMessage& request) {
+        const char* text = request.getString(IFixDefs::FLDTAG_TEXT);
+        if (text == nullptr || std::strncmp(text, "<GetPriceHistory ", 17) != 0) {
+            return;
+        }
+        const std::string id = attributeOf(text, "RequestId");
+        connection.push(*xmlMessage(asObject ? IFixDefs::MSGTYPE_VRAXRTMPOBJECTRESPONSE
+                                             : IFixDefs::MSGTYPE_VRAXRTMPRESPONSE,
+                                    "<Bars/>", id));
+    });
+    AnswerListener answers;
+    session->subscribeResponse(&answers);
+    session->login("trader", "secret", url.c_str(), "Demo");
+    ASSERT_TRUE(listener.waitForLast("status 3"));
+
+    const auto requests = RefPtr<IZelRequestFactory>::adopt(session->getRequestFactory());
+    ASSERT_NE(requests, nullptr);
+    const auto frames = RefPtr<IZelTimeframeCollection>::adopt(requests->getTimeFrameCollection());
+    const auto frame = RefPtr<IZelTimeframe>::adopt(frames->get("H1"));
+    ASSERT_NE(frame, nullptr);
+    for (const bool object : {true, false}) {
+        asObject = object;
+        answers.clear();
+        const auto history = RefPtr<IZelRequest>::adopt(
+            requests->createMarketDataSnapshotRequestInstrument("EUR/USD", frame.get(), 10));
+        ASSERT_NE(history, nullptr);
+        session->sendRequest(history.get());
+        EXPECT_EQ(answers.waitForAnswer(),
+                  std::string("failed ") + history->getRequestID() +
+                      ": The server answered in a format that this library does not read.")
+            << (object ? "object reply" : "text reply");
+    }
+    // The logout waits for the deliveries still holding the listener.
+    session->logout();
+    ASSERT_TRUE(listener.waitForLast("status 0"));
+    session->unsubscribeResponse(&answers);
+}
+
+namespace {
+
+// The count of references to object now.
+int referencesOf(IAddRef* object) {
+    object->addRef();
+    return object->release();
+}
+
+}  // namespace
+
+// A refresh whose answer never comes, because the connection is lost first: its table is told
+// that the refresh failed, and the listener that waited for the answer lets the table go, instead
+// of staying among the session's listeners (one more for each loss) with the detached table.
+TEST_F(DeskLogin, ARefreshCutShortByALostConnectionLetsItsTableGo) {
+    answerWith(allInitialMessages());
+    static_cast<CZelSession*>(session)->useTableManager(TablesOnly);
+    for (int round = 0; round < 2; ++round) {
+        session->login("trader", "secret", url.c_str(), "Demo");
+        ASSERT_TRUE(listener.waitForLast("status 3"));
+        const auto manager =
+            RefPtr<IZelTableManager>::adopt(static_cast<CZelSession*>(session)->getTableManager());
+        ASSERT_NE(manager, nullptr);
+        const auto offers = RefPtr<IZelTable>::adopt(manager->getTable(Offers));
+        // Not refreshed: shows what the end of the login itself does to a table's references.
+        const auto accounts = RefPtr<IZelTable>::adopt(manager->getTable(Accounts));
+        ASSERT_NE(offers, nullptr);
+        ASSERT_NE(accounts, nullptr);
+        const int held = referencesOf(offers.get());
+        const int heldAccounts = referencesOf(accounts.get());
+        offers->refresh();  // the server does not answer it
+        EXPECT_EQ(offers->getStatus(), Refreshing);
+        EXPECT_EQ(referencesOf(offers.get()), held + 1);  // the waiting listener's
+
+        const auto connection = server->waitForConnection(static_cast<std::size_t>(round));
+        ASSERT_NE(connection, nullptr);
+        connection->expired();
+        ASSERT_TRUE(listener.waitForLast("status 0"));
+        EXPECT_EQ(offers->getStatus(), Failed) << "round " << round;
+        EXPECT_EQ(referencesOf(offers.get()) - held, referencesOf(accounts.get()) - heldAccounts)
+            << "round " << round;
+    }
+}
+
+// Listeners still subscribed when the application releases its session are released with it.
+TEST(DeskLists, ListenersStillSubscribedAreReleasedWithTheSession) {
+    JournalStatusListener status;
+    CallJournal calls;
+    JournalResponseListener responses(calls, "app");
+    IZelSession* session = CZelTransport::createSession();
+    session->subscribeSessionStatus(&status);
+    session->subscribeResponse(&responses);
+    EXPECT_EQ(status.refs(), 1);
+    EXPECT_EQ(responses.refs(), 1);
+    session->release();
+    EXPECT_EQ(status.refs(), 0);
+    EXPECT_EQ(responses.refs(), 0);
+}
+
+// Texts that the server builds from the login's secrets (its password, its PIN, the session id
+// it gave) reach the application with each of them replaced by "***": a reject of a request
+// once connected, and a reject of an initial request that fails the login.
+TEST(DeskSecrets, FailureTextsNeverCarryTheLoginsSecrets) {
+    const std::string url = "test://desk-secrets/" + std::string(::testing::UnitTest::GetInstance()
+                                                                     ->current_test_info()
+                                                                     ->name());
+    auto server = kwire::ScriptedServer::create(url);
+    server->addTradingSession(TradingSessionDesc("VRAX", "R1", "Real", "real", true));
+    kwire::LoginAnswer answer;
+    answer.sessionID = "S-77-secret";
+    answer.sessionParameters = {{"TransportProvider", "MOX"}};
+    answer.initMessages = allInitialMessages();
+    server->setLoginAnswer(answer);
+    server->setMessageHandler([](kwire::ScriptedConnection& connection, const IMessage& request) {
+        const char* id = request.getString(IFixDefs::FLDTAG_TESTREQID);
+        if (id != nullptr) {
+            connection.push(*wire::reject(id, "session S-77-secret, password pw-secret, PIN 4711"));
+        }
+    });
+    JournalStatusListener status;
+    AnswerListener answers;
+    IZelSession* session = CZelTransport::createSession();
+    status.onStatus = [&](IZelSessionStatus::ZelSessionStatus s) {
+        if (s == IZelSessionStatus::TradingSessionRequested) {
+            session->setTradingSession("R1", "4711");
+        }
+    };
+    session->subscribeSessionStatus(&status);
+    session->subscribeResponse(&answers);
+    session->login("trader-1", "pw-secret", url.c_str(), "Demo");
+    ASSERT_TRUE(status.waitForLast("status 3"));
+    const auto requests = RefPtr<IZelRequestFactory>::adopt(session->getRequestFactory());
+    const auto refresh = RefPtr<IZelRequest>::adopt(requests->createRefreshTableRequest(Offers));
+    ASSERT_NE(refresh, nullptr);
+    session->sendRequest(refresh.get());
+    EXPECT_EQ(answers.waitForAnswer(), std::string("failed ") + refresh->getRequestID() +
+                                           ": session ***, password ***, PIN ***");
+    session->logout();
+    ASSERT_TRUE(status.waitForLast("status 0"));
+
+    // The initial requests are asked for, and rejected.
+    answer.initMessages = {{"3", desk_test::properties()}};
+    server->setLoginAnswer(answer);
+    const std::size_t before = status.journal().size();
+    session->login("trader-1", "pw-secret", url.c_str(), "Demo");
+    ASSERT_TRUE(status.waitForEntries(before + 4));
+    const Journal journal = status.journal();
+    EXPECT_EQ(Journal(journal.begin() + static_cast<long>(before), journal.end()),
+              (Journal{"status 1", "status 2", "failed: session ***, password ***, PIN ***",
+                       "status 0"}));
+    session->unsubscribeResponse(&answers);
+    session->unsubscribeSessionStatus(&status);
+    session->release();
+    kwire::unregisterServer(url);
 }

@@ -330,6 +330,9 @@ TEST_F(RtmpRequests, TheElementIsExactTextWithSortedEscapedAttributes) {
          "<GetPriceHistory Instrument=\"X&quot; Type=&quot;Evil\" Parties=\"\" />"},
         {"a value cannot add elements", "SubscrList", {{"Instrument", "<a>&'b'</a>"}}, "",
          "<SubscrList Instrument=\"&lt;a&gt;&amp;&apos;b&apos;&lt;/a&gt;\" Parties=\"\" />"},
+        {"tab, line feed and carriage return as references", "SubscrList",
+         {{"Instrument", "EUR\tUSD\r\nx"}}, "",
+         "<SubscrList Instrument=\"EUR&#9;USD&#13;&#10;x\" Parties=\"\" />"},
         {"parties are a value too", "SubscrList", {}, "[a,\"b\",c]",
          "<SubscrList Parties=\"[a,&quot;b&quot;,c]\" />"},
     };

@@ -68,6 +68,12 @@ TEST_F(InstrumentsTest, APermissionSetIsBuiltOnceFromTheRecordOfFirstUse) {
     table->add(std::move(replaced));
     EXPECT_EQ(table->findPermissionSet("1"), set);  // still that set, not rebuilt
     EXPECT_EQ(set->getPermissionStatus(81), IPermissionSet::Enabled);
+    // Its market status follows the record.
+    EXPECT_EQ(set->getTradingStatus(), MarketClosed);
+    auto reopened = instrument("1", "EUR/USD");
+    reopened->TradingStatus = "O";
+    table->add(std::move(reopened));
+    EXPECT_EQ(set->getTradingStatus(), MarketOpen);
 
     auto closed = instrument("2", "USD/JPY");
     closed->TradingStatus = "";

@@ -53,6 +53,7 @@ TEST_F(Dispatch, RepliesReachEveryListenerInOrderWithTheirOutcome) {
         {"0;done", "completed route-0 route-0"},
         {"1;Account is locked;", "failed route-1: Account is locked"},
         {"garbage", "failed route-2: Cannot parse the response."},
+        {"1;;", "failed route-3: The server refused the request without giving a reason."},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].text);
@@ -73,16 +74,40 @@ TEST_F(Dispatch, RepliesReachEveryListenerInOrderWithTheirOutcome) {
     EXPECT_EQ(app1.refs(), 0);
 }
 
+// Both kinds of reject fail their request with the server's text as it wrote it, and with a
+// text of the library's own where the server gave none.
 TEST_F(Dispatch, RejectsFailWithTheRejectsText) {
     JournalResponseListener& app = listener("app");
     m_communicator->subscribeResponse(&app);
     connect();
-    answerWith([](kwire::ScriptedConnection& c, const std::string& id) {
-        c.push(*wire::reject(id, "Unknown instrument 'XYZ'."));
-    });
-    m_communicator->sendRequest(wire::command("reject-1").get());
-    ASSERT_TRUE(m_calls.waitForEntries(1));
-    EXPECT_EQ(m_calls.entries(), (Journal{"app failed reject-1: Desc=Unknown instrument 'XYZ'."}));
+    struct Case {
+        const char* type;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {IFixDefs::MSGTYPE_VRAXREQUESTREJECT, "BuySell must be B or S.", "BuySell must be B or S."},
+        {IFixDefs::MSGTYPE_VRAXREQUESTREJECT, "", "The server refused the request without giving a reason."},
+        {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, "The instrument XYZ/ABC is not offered.",
+         "The instrument XYZ/ABC is not offered."},
+        {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, "",
+         "The server refused the request without giving a reason."},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.type) + " " + c.text);
+        answerWith([c](kwire::ScriptedConnection& connection, const std::string& id) {
+            kwire::OwnedMessage reject = wire::message(c.type);
+            reject->setString(IFixDefs::FLDTAG_TESTREQID, id.c_str());
+            reject->setString(IFixDefs::FLDTAG_MDREQID, id.c_str());
+            reject->setString(IFixDefs::FLDTAG_TEXT, c.text);
+            connection.push(*reject);
+        });
+        const std::string id = "reject-" + std::to_string(i);
+        m_communicator->sendRequest(wire::command(id).get());
+        ASSERT_TRUE(m_calls.waitForEntries(i + 1));
+        EXPECT_EQ(m_calls.entries().back(), "app failed " + id + ": " + c.expected);
+    }
 }
 
 TEST_F(Dispatch, ARequestIsAnsweredOnceAndAnswersNobodyWaitsForAreDropped) {
@@ -344,4 +369,58 @@ TEST_F(Dispatch, TheInitListenerServesUntilTheFirstConnected) {
               (Journal{"init completed init-1 init-1", "init pushed 0;pushed while initialising",
                        "init completed init-2 init-2", "app completed later-1 later-1"}));
     EXPECT_EQ(init.refs(), 0);
+}
+
+// Requests still waiting for their answer when their connection ends fail, each once, with a
+// text saying that their outcome on the server is not known; a reconnection of the same
+// connection fails none of them, and an answer after it completes its request.
+TEST_F(Dispatch, RequestsInFlightFailWhenTheirConnectionEnds) {
+    const std::string unknown =
+        ": The connection closed before the answer came; whether the server carried out the "
+        "request is not known.";
+    JournalResponseListener& app = listener("app");
+    m_communicator->subscribeResponse(&app);
+    auto connection = connect();
+    const auto kept = wire::command("kept-1");
+    m_communicator->sendRequest(kept.get());
+    ASSERT_TRUE(connection->waitForReceived(1));
+    ASSERT_TRUE(reconnect(*connection));
+    EXPECT_TRUE(m_calls.entries().empty());
+    connection->push(*wire::reply("kept-1", "0;ok"));
+    ASSERT_TRUE(m_calls.waitForEntries(1));
+    EXPECT_EQ(m_calls.entries(), (Journal{"app completed kept-1 kept-1"}));
+
+    struct Ending {
+        const char* what;
+        std::function<void(ServerCommunicator&, kwire::ScriptedConnection&)> end;
+    };
+    const Ending endings[] = {
+        {"logout", [](ServerCommunicator& c, kwire::ScriptedConnection&) { c.logout(nullptr); }},
+        {"loss", [](ServerCommunicator&, kwire::ScriptedConnection& s) { s.expired(); }},
+    };
+    for (std::size_t i = 0; i < std::size(endings); ++i) {
+        const Ending& ending = endings[i];
+        SCOPED_TRACE(ending.what);
+        if (i > 0) {
+            connection = connect();
+        }
+        const std::string name = ending.what;
+        const auto first = wire::command(name + "-1");
+        const auto second = wire::command(name + "-2");
+        m_communicator->sendRequest(first.get());
+        m_communicator->sendRequest(second.get());
+        const std::size_t before = m_calls.entries().size();
+        ending.end(*m_communicator, *connection);
+        ASSERT_TRUE(m_status.waitForLast("status 0"));
+        ASSERT_TRUE(m_calls.waitForEntries(before + 2));
+        const Journal entries = m_calls.entries();
+        EXPECT_EQ(Journal(entries.begin() + static_cast<long>(before), entries.end()),
+                  (Journal{"app failed " + name + "-1" + unknown,
+                           "app failed " + name + "-2" + unknown}));
+        // Their entries are gone: only the test's references are left.
+        EXPECT_EQ(first->addRef(), 2);
+        first->release();
+        EXPECT_EQ(second->addRef(), 2);
+        second->release();
+    }
 }

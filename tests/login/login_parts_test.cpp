@@ -36,9 +36,18 @@ TEST(Strings, EachTextWithItsArguments) {
     EXPECT_STREQ(Strings::getUnknownCommand("Foo"), "Command 'Foo' does not exist.");
     EXPECT_STREQ(Strings::getUnknownOrderType("Z"), "Order type 'Z' does not exist.");
     EXPECT_STREQ(Strings::getMissedRequiredParam(""), "The required parameter '' must be specified");
-    EXPECT_STREQ(Strings::getErrorDesc("Not enough margin"), "Desc=Not enough margin");
+    EXPECT_STREQ(Strings::getNoTradingSessionChosen(),
+                 "No trading session was chosen: call setTradingSession from within the "
+                 "TradingSessionRequested status callback.");
+    EXPECT_STREQ(Strings::getRefusedWithoutReason(),
+                 "The server refused the request without giving a reason.");
     EXPECT_STREQ(Strings::getCanNotConnectToServer("https://broker"),
                  "Can't connected to server https://broker.");
+    EXPECT_STREQ(Strings::getConnectionClosedBeforeAnswer(),
+                 "The connection closed before the answer came; whether the server carried out "
+                 "the request is not known.");
+    EXPECT_STREQ(Strings::getReplyFormatNotRead(),
+                 "The server answered in a format that this library does not read.");
     // A null argument inserts nothing; "%" in an argument is text, not a conversion.
     EXPECT_STREQ(Strings::getUnknownCommand(nullptr), "Command '' does not exist.");
     EXPECT_STREQ(Strings::getUnknownCommand("%s%n"), "Command '%s%n' does not exist.");
@@ -63,8 +72,8 @@ TEST(Strings, ThreadsNeverSeeEachOthersResults) {
         threads.emplace_back([t, &mismatches] {
             for (int i = 0; i < 2000; ++i) {
                 const std::string text = "t" + std::to_string(t) + "-" + std::to_string(i);
-                const char* result = Strings::getErrorDesc(text.c_str());
-                if (std::string(result) != "Desc=" + text) {
+                const char* result = Strings::getUnknownCommand(text.c_str());
+                if (std::string(result) != "Command '" + text + "' does not exist.") {
                     ++mismatches[static_cast<std::size_t>(t)];
                 }
             }

@@ -200,7 +200,11 @@ TEST_F(LoginTest, EachFailureIsReportedWithItsTextAndEndsDisconnected) {
              s.addTradingSession(TradingSessionDesc("VRAX", "R1", "Real", "real", false));
          },
          nullptr, nullptr,
-         {"status 1", "status 2", "failed: The wrong system id is specified.", "status 0"}, 0},
+         {"status 1", "status 2",
+          "failed: No trading session was chosen: call setTradingSession from within the "
+          "TradingSessionRequested status callback.",
+          "status 0"},
+         0},
         {"version too new",
          [](kwire::ScriptedServer& s) {
              s.setMinimumApiVersion("1.0.4");
@@ -250,6 +254,18 @@ TEST_F(LoginTest, EachFailureIsReportedWithItsTextAndEndsDisconnected) {
          },
          "R1", "90210",
          {"status 1", "status 2", "failed: PIN *** is not valid.", "status 0"}, 1},
+        {"server text quoting the password",
+         [](kwire::ScriptedServer& s) {
+             s.addTradingSession(TradingSessionDesc("VRAX", "R1", "Real", "real", true));
+             kwire::LoginAnswer answer;
+             answer.outcome = kwire::LoginAnswer::Exception;
+             answer.errorText = "Password pw-secret (PIN 90210) is not valid for trader-1.";
+             s.setLoginAnswer(answer);
+         },
+         "R1", "90210",
+         {"status 1", "status 2", "failed: Password *** (PIN ***) is not valid for trader-1.",
+          "status 0"},
+         1},
         {"PIN with a separator",
          [](kwire::ScriptedServer& s) {
              s.addTradingSession(TradingSessionDesc("VRAX", "R1", "Real", "real", true));

@@ -79,6 +79,19 @@ TEST(InstrumentsParser, FillsEveryMappedFieldAndReplacesByOfferId) {
     EXPECT_EQ(first->Digits, 5);  // a reader's record stays as it was
 }
 
+// An instrument without an offer id has nothing to be filed under: it is left out, and its
+// symbol stays free for the instrument that has one.
+TEST(InstrumentsParser, InstrumentsWithoutAnOfferIdAreLeftOut) {
+    RefPtr<InstrumentsTable> table = RefPtr<InstrumentsTable>::adopt(new InstrumentsTable());
+    InstrumentsParser parser(table.get(), nullptr, NoTables);
+    parse(reply({instrumentLine(""), instrumentLine("2"), ";;;"}), parser);
+    EXPECT_EQ(table->size(), 1u);
+    EXPECT_EQ(table->find(""), nullptr);
+    const InstrumentsTable::InstrumentPtr bySymbol = table->findByInstrument("EUR/USD");
+    ASSERT_TRUE(bySymbol);
+    EXPECT_EQ(bySymbol->OfferID, "2");
+}
+
 TEST(InstrumentsParser, InvalidFieldBitsByColumn) {
     struct Probe : InstrumentsParser {
         Probe() : InstrumentsParser(nullptr, nullptr, NoTables) {}

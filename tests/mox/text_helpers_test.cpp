@@ -232,9 +232,6 @@ TEST(MessageText, EnvelopesNestBase64DeflateHtml) {
         // A closing marker before the opening one hides the envelope.
         {"</HTML-DATA>" + envelope("HTML-DATA", "x"), "</HTML-DATA><HTML-DATA>x</HTML-DATA>",
          false},
-        // The scan does not go back after a partial match.
-        {"<" + envelope("HTML-DATA", "x"), "<<HTML-DATA>x</HTML-DATA>", false},
-        {"<<" + envelope("HTML-DATA", "x"), "x", true},
         // Undecodable base64, and a deflate envelope that is no zlib stream.
         {envelope("BASE64-DATA", "abcde"), "(null)", false},
         {envelope("BASE64-DATA", encode64(envelope("DEFLATE-DATA", "not zlib"))), "(null)", false},
@@ -302,10 +299,53 @@ TEST(MessageText, EnvelopeContentAndMarkerScan) {
     EXPECT_EQ(std::string(content, length), "y");
 
     EXPECT_STREQ(D::findSubstring("abcabd", 6, "abd"), "abd");
-    EXPECT_EQ(D::findSubstring("aabd", 4, "abd"), nullptr) << "no going back after a partial match";
+    EXPECT_STREQ(D::findSubstring("aabd", 4, "abd"), "abd");
+    EXPECT_STREQ(D::findSubstring("ababd", 5, "abd"), "abd");
     EXPECT_STREQ(D::findSubstring("xabd", 4, "abd"), "abd");
     EXPECT_EQ(D::findSubstring("abc", 3, ""), nullptr);
     EXPECT_EQ(D::findSubstring("abc", 2, "bc"), nullptr);
+    EXPECT_EQ(D::findSubstring("abab", 4, "abd"), nullptr);
+}
+
+// A marker right after a fragment of a marker ("<", "<<", "</", a closing marker without its
+// '>') is found where it stands, in every stage of the decoding.
+TEST(MessageText, MarkersAfterPartialMarkersAreFound) {
+    const std::string fragments[] = {"<", "<<", "</", "</HTML-DATA", "</DEFLATE-DATA",
+                                     "<HTML-DATA", "</BASE64-DATA"};
+    bool html = false;
+    for (const std::string& f : fragments) {
+        // Plain: before the opening marker and at the end of the content.
+        EXPECT_EQ(decodeText(f + envelope("HTML-DATA", "x" + f), html), "x" + f) << f;
+        EXPECT_TRUE(html) << f;
+        // Inside base64, before the HTML envelope and in its content.
+        const std::string inner = f + envelope("HTML-DATA", "y" + f);
+        EXPECT_EQ(decodeText(f + envelope("BASE64-DATA", encode64(inner)), html), "y" + f) << f;
+        EXPECT_TRUE(html) << f;
+        // Base64, then deflate, then HTML, with the fragment before each inner marker.
+        const std::string deflate = f + envelope("DEFLATE-DATA", deflated(inner));
+        EXPECT_EQ(decodeText(f + envelope("BASE64-DATA", encode64(deflate)), html), "y" + f) << f;
+        EXPECT_TRUE(html) << f;
+    }
+
+    // A zlib stream whose last byte is '<' stands right before its closing marker. The stream
+    // ends with the checksum of the text, whose last byte is 1 plus the sum of the text's bytes
+    // (modulo 256 for a short text): one printable byte more makes it '<'.
+    std::string text = "a deflated text";
+    for (;;) {
+        unsigned sum = 1;
+        for (const char c : text) {
+            sum += static_cast<unsigned char>(c);
+        }
+        const unsigned last = ('<' - sum) & 0xFFu;
+        if (last >= ' ' && last <= '~') {
+            text += static_cast<char>(last);
+            break;
+        }
+        text += ' ';
+    }
+    ASSERT_EQ(deflated(text).back(), '<');
+    EXPECT_EQ(decodeText(wrapped(text), html), text);
+    EXPECT_FALSE(html);
 }
 
 }  // namespace

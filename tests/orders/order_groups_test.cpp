@@ -157,34 +157,75 @@ TEST_F(OrderGroups, JoiningAnExistingGroupOrANewGroupOfType1JoinsEveryOrder) {
                               "131|CONTINGENCY_TYPE=1|AcctID=A1|OrderID=B]");
 }
 
-// A join that cannot be made goes on as a batch of the group command, whose children must then
-// name commands of their own.
-TEST_F(OrderGroups, AJoinThatCannotBeMadeGoesOnAsABatch) {
+// A join that cannot be made is refused with a text that names what it lacks; it is never sent
+// as another command.
+TEST_F(OrderGroups, AJoinThatCannotBeMadeNamesWhatItLacks) {
+    const auto removal =
+        makeMap({{Command, "RemoveFromContingencyGroup"}, {OrderID, "O1"}, {AccountID, "A1"}});
     struct Case {
         const char* what;
         RefPtr<ValueMap> map;
+        const char* error;
     } cases[] = {
         {"a member without an order",
          makeMap({{Command, "JoinToNewContingencyGroup"}, {ContingencyGroupType, 1}},
-                 {member("A"), makeMap({{AccountID, "A1"}})})},
+                 {member("A"), makeMap({{AccountID, "A1"}})}),
+         "The required parameter 'OrderID' must be specified"},
+        {"a member without an account",
+         makeMap({{Command, "JoinToExistingContingencyGroup"}, {ContingencyID, "G"},
+                  {ContingencyGroupType, 1}},
+                 {makeMap({{OrderID, "B"}})}),
+         "The required parameter 'AccountID' must be specified"},
+        {"a primary order without its id",
+         makeMap({{Command, "JoinToNewContingencyGroup"}, {ContingencyGroupType, 2}},
+                 {makeMap({{AccountID, "A1"}}), member("B")}),
+         "The required parameter 'OrderID' must be specified"},
         {"a primary group of one order",
-         makeMap({{Command, "JoinToNewContingencyGroup"}, {ContingencyGroupType, 2}}, {member("A")})},
+         makeMap({{Command, "JoinToNewContingencyGroup"}, {ContingencyGroupType, 3}}, {member("A")}),
+         "Command 'JoinToNewContingencyGroup' needs at least one order to join besides the "
+         "primary order."},
         {"an existing group without its id",
          makeMap({{Command, "JoinToExistingContingencyGroup"}, {ContingencyGroupType, 1}},
-                 {member("A")})},
+                 {member("A")}),
+         "The required parameter 'ContingencyID' must be specified"},
+        {"a join without a group type",
+         makeMap({{Command, "JoinToNewContingencyGroup"}}, {member("A"), member("B")}),
+         "The required parameter 'ContingencyGroupType' must be specified"},
+        {"a join without a group type, of commands of their own",
+         makeMap({{Command, "JoinToNewContingencyGroup"}}, {removal}),
+         "The required parameter 'ContingencyGroupType' must be specified"},
+        {"an existing group without a group type",
+         makeMap({{Command, "JoinToExistingContingencyGroup"}, {ContingencyID, "G"}},
+                 {member("A")}),
+         "The required parameter 'ContingencyGroupType' must be specified"},
+        {"a group type that is no number",
+         makeMap({{Command, "JoinToNewContingencyGroup"}, {ContingencyGroupType, "abc"}},
+                 {member("A"), member("B")}),
+         "The parameter 'ContingencyGroupType' must be a whole number."},
+        {"a group type that is no whole number",
+         makeMap({{Command, "JoinToExistingContingencyGroup"}, {ContingencyID, "G"},
+                  {ContingencyGroupType, 1.5}},
+                 {member("A")}),
+         "The parameter 'ContingencyGroupType' must be a whole number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(build(c.map.get()));
-        EXPECT_EQ(lastError(), "The required parameter 'Command' must be specified");
+        EXPECT_EQ(lastError(), c.error);
     }
 
-    auto removals = makeMap(
-        {{Command, "JoinToNewContingencyGroup"}},
-        {makeMap({{Command, "RemoveFromContingencyGroup"}, {OrderID, "O1"}, {AccountID, "A1"}})});
-    RefPtr<CommandRequest> request = build(removals.get());
-    ASSERT_TRUE(request) << lastError();
-    EXPECT_EQ(tree(*request), "131[131|OrderID=O1|AcctID=A1|CONTINGENCY_TYPE=0]");
+    // A child map of another implementation names no order.
+    auto withForeign = makeMap({{Command, "JoinToExistingContingencyGroup"}, {ContingencyID, "G"},
+                                {ContingencyGroupType, 1}},
+                               {member("A")});
+    withForeign->appendChild(RefPtr<ForeignValueMap>::adopt(new ForeignValueMap()).get());
+    EXPECT_FALSE(build(withForeign.get()));
+    EXPECT_EQ(lastError(), "The required parameter 'AccountID' must be specified");
+
+    // A group type given as a whole number in text or as a double is a number.
+    auto asDouble = makeMap({{Command, "JoinToNewContingencyGroup"}, {ContingencyGroupType, 1.0}},
+                            {member("A")});
+    ASSERT_TRUE(build(asDouble.get())) << lastError();
 }
 
 }  // namespace

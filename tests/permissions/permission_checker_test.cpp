@@ -205,6 +205,24 @@ TEST(PermissionChecker, CodeRules) {
     EXPECT_FALSE(login(20, {{"TP_108", "N"}}).checker->isReportUrlAllowed());
 }
 
+// The answers that depend on the market status follow the instrument's current record, also
+// after the permission set was built and cached by an earlier answer.
+TEST(PermissionChecker, MarketStatusAnswersFollowTheInstrument) {
+    Login session = login(20, {});
+    PermissionChecker& checker = *session.checker;
+    EXPECT_EQ(checker.canCreateMarketOpenOrder("EUR/USD"), kEnabled);
+    EXPECT_EQ(checker.canCreateMarketOpenOrder("GBP/USD"), kDisabled);
+
+    addInstrument(*session.manager, {"1", "EUR/USD", "", "C"});  // closed
+    addInstrument(*session.manager, {"3", "GBP/USD", "", "O"});  // open again
+    EXPECT_EQ(checker.canCreateMarketOpenOrder("EUR/USD"), kDisabled);
+    EXPECT_EQ(checker.canCreateMarketOpenOrder("GBP/USD"), kEnabled);
+    EXPECT_EQ(checker.canCreateEntryOrder("EUR/USD"), kEnabled);  // not a market code
+
+    addInstrument(*session.manager, {"1", "EUR/USD", "", "O"});
+    EXPECT_EQ(checker.canCreateMarketOpenOrder("EUR/USD"), kEnabled);
+}
+
 TEST(PermissionChecker, RemembersAnswersButNotAbsentCodes) {
     Login session = login(20, {{"TP_88", "Y"}}, false);
     EXPECT_TRUE(session.checker->allowed(88));

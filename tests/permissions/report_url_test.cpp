@@ -86,6 +86,35 @@ TEST_F(ReportUrlTest, BaseAddressWithQueryAndFallback) {
     EXPECT_EQ(url(), "https://reports.example/r?x=1&S=SID1&cn=Demo" + kTail);
 }
 
+// The base address is the server's; an address of another scheme than http or https (a script,
+// a local file, no scheme) is taken for no report address.
+TEST_F(ReportUrlTest, OnlyHttpAndHttpsBaseAddresses) {
+    struct Case {
+        const char* base;
+        bool accepted;
+    };
+    const Case cases[] = {{"http://r.example/", true},
+                          {"https://r.example/", true},
+                          {"HTTPS://r.example/", true},
+                          {"javascript:alert(1)//", false},
+                          {"file:///etc/passwd", false},
+                          {"ftp://r.example/", false},
+                          {"//r.example/", false},
+                          {"r.example/r.jsp", false},
+                          {" https://r.example/", false},
+                          {"https:r.example/", false},
+                          {"", false}};
+    for (const Case& c : cases) {
+        login({{"TRADER_REPORTS_URL", c.base}, {"REPORTS_URL", "https://other.example/"}});
+        const std::string address = url();
+        if (c.accepted) {
+            EXPECT_EQ(address, std::string(c.base) + "?S=SID1&cn=Demo" + kTail) << c.base;
+        } else {
+            EXPECT_EQ(address, "error -1") << c.base;
+        }
+    }
+}
+
 TEST_F(ReportUrlTest, EscapesQueryValues) {
     login({{"TRADER_REPORTS_URL", "https://r.example/"}});
     m_source.sessionID = "a b&c";

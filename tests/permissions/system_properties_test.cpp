@@ -104,18 +104,21 @@ TEST(SystemProperties, EmptyUntilInitAndReplacedByInit) {
 
     properties->init(PropertiesResponseProcessor(';', '\n').parse("0\nA;1;\n"));
     properties->add("TP_88", "Y");
-    const char* kept = properties->findProperty("A");
     EXPECT_STREQ(properties->findProperty("TP_88"), "Y");
     EXPECT_EQ(properties->findProperty("EARLY"), nullptr);
 
     // A new list drops every pair of the old one, appended pairs included; texts handed out
-    // from the old one stay readable.
-    properties->init(PropertiesResponseProcessor(';', '\n').parse("0\nB;2;\n"));
+    // from the old one stay readable while their reader's scope lasts.
+    {
+        const SystemProperties::ReadScope scope;
+        const char* kept = properties->findProperty("A");
+        properties->init(PropertiesResponseProcessor(';', '\n').parse("0\nB;2;\n"));
+        EXPECT_STREQ(kept, "1");
+    }
     EXPECT_EQ(properties->findProperty("A"), nullptr);
     EXPECT_EQ(properties->findProperty("TP_88"), nullptr);
     EXPECT_STREQ(properties->findProperty("B"), "2");
     EXPECT_EQ(properties->size(), 1);
-    EXPECT_STREQ(kept, "1");
 
     properties->init(nullptr);
     EXPECT_EQ(properties->size(), 0);

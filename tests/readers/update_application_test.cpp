@@ -172,7 +172,7 @@ TEST(TablesUpdates, NothingIsAppliedWhileNotConnectedOrWithoutTables) {
     EXPECT_EQ(orders->size(), 0);
 
     // The applier itself takes a null reader, and entries of the summary or no table.
-    TablesUpdatesApplier::apply(*live.manager, nullptr);
+    TablesUpdatesApplier::apply(*live.manager, nullptr, false);
     auto reader = RefPtr<TablesUpdatesReader>::adopt(new TablesUpdatesReader());
     auto row = RefPtr<OrderRow>::adopt(livetables_test::orderRow("O5"));
     reader->add(row.get(), Summary);
@@ -182,7 +182,7 @@ TEST(TablesUpdates, NothingIsAppliedWhileNotConnectedOrWithoutTables) {
     reader->add(row.get(), Offers);  // an order row where an offer row belongs
     reader->setUpdateType(Insert);
     live.manager->setTableManagerMode(TablesOnly);
-    TablesUpdatesApplier::apply(*live.manager, reader.get());
+    TablesUpdatesApplier::apply(*live.manager, reader.get(), false);
     auto fresh = live.table(&TablesManager::getOrders);
     EXPECT_EQ(fresh->size(), 0);
     EXPECT_EQ(row->addRef(), 5);  // the test's, the reader's three, this one: nothing kept or lost

@@ -58,7 +58,7 @@ TEST_F(MarketDataRequests, AHistoryRequestIsWrittenFieldByField) {
     request->setSubscriptionRequestType(SubscriptionSubscribe);
     request->setMarketDepth(-2);
     request->setIncludeWeekendData(true);
-    request->setTradingSessionID("FXCM");
+    request->setTradingSessionID("TS1");
     request->setTradingSessionSubID(nullptr);
     request->setMDEntryTypeSet(CMarketDataRequest::EntryBid | CMarketDataRequest::EntryLow);
     request->setSettlType("SP");
@@ -80,7 +80,7 @@ TEST_F(MarketDataRequests, AHistoryRequestIsWrittenFieldByField) {
               "  MDUpdateType = int 0\n"
               "  NoTradingSessions = list [1]\n"
               "    [0] group\n"
-              "      TradingSessionID = text \"FXCM\"\n"
+              "      TradingSessionID = text \"TS1\"\n"
               "      TradingSessionSubID = text \"\"\n"
               "  SettlType = text \"SP\"\n"
               "  NoMDEntryTypes = list [6]\n"
@@ -187,7 +187,7 @@ kwire::OwnedMessage receivedRequest(msgs::Texts fields, bool symbols, bool sessi
     }
     if (sessions) {
         msgs::attachList(*message, IFixDefs::FLDTAG_NOTRADINGSESSIONS,
-                         {msgs::texts({{IFixDefs::FLDTAG_TRADINGSESSIONID, "FXCM"}}),
+                         {msgs::texts({{IFixDefs::FLDTAG_TRADINGSESSIONID, "TS1"}}),
                           msgs::texts({{IFixDefs::FLDTAG_TRADINGSESSIONID, "second"}})});
     }
     return message;
@@ -220,7 +220,7 @@ TEST_F(MarketDataRequests, AReceivedRequestIsReadBack) {
     EXPECT_STREQ(request->getRelatedSymbol(1), "");
     EXPECT_EQ(request->getRelatedSymbol(2), nullptr);
     EXPECT_EQ(request->getRelatedSymbol(-1), nullptr);
-    EXPECT_STREQ(request->getTradingSessionID(), "FXCM");
+    EXPECT_STREQ(request->getTradingSessionID(), "TS1");
     EXPECT_STREQ(request->getTradingSessionSubID(), "");
 }
 

@@ -105,7 +105,7 @@ TEST_F(Snapshots, ATickKeepsItsBidAndAskInTheClosePricesWithTheirQuoteFields) {
               {kMoment.begin()[0], kMoment.begin()[1], {IFixDefs::FLDTAG_QUOTEENTRYID, "Q-B"},
                {IFixDefs::FLDTAG_QUOTECONDITION, "A"}, {IFixDefs::FLDTAG_QUOTETYPE, "1"},
                {IFixDefs::FLDTAG_EXPIREDATE, "20210305"}, {IFixDefs::FLDTAG_EXPIRETIME, "07:09:00"},
-               {IFixDefs::FLDTAG_TRADINGSESSIONID, "FXCM"}, {IFixDefs::FLDTAG_TRADINGSESSIONSUBID, ""}}),
+               {IFixDefs::FLDTAG_TRADINGSESSIONID, "TS1"}, {IFixDefs::FLDTAG_TRADINGSESSIONSUBID, ""}}),
         entry(IFixDefs::MDENTRYTYPE_ASK, 1.2347,
               {kMoment.begin()[0], {IFixDefs::FLDTAG_MDENTRYTIME, "07:08:10"}, {IFixDefs::FLDTAG_QUOTEENTRYID, "Q-A"},
                {IFixDefs::FLDTAG_EXPIREDATE, "20210305"}, {IFixDefs::FLDTAG_TRADINGSESSIONSUBID, "S1"}}),

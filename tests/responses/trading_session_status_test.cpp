@@ -42,7 +42,7 @@ TEST_F(TradingSessionStatuses, AStatusBuiltAndWrittenAtOnceWritesNoTimesAndNoIns
 TEST_F(TradingSessionStatuses, AWrittenStatusIsReadBackFieldForField) {
     auto status = RefPtr<CTradingSessionStatus>::share(new CTradingSessionStatus());
     status->setTradSesReqID("TS-1");
-    status->setTradingSessionID("FXCM");
+    status->setTradingSessionID("TS1");
     status->setTradingSessionSubID("D1");
     status->setTradSesMode(1);
     status->setTradSesStatus(TradingSessionOpen);
@@ -62,7 +62,7 @@ TEST_F(TradingSessionStatuses, AWrittenStatusIsReadBackFieldForField) {
               "message TradingSessionStatus\n"
               "  MsgType = text \"TradingSessionStatus\"\n"
               "  TradSesReqID = text \"TS-1\"\n"
-              "  TradingSessionID = text \"FXCM\"\n"
+              "  TradingSessionID = text \"TS1\"\n"
               "  TradingSessionSubID = text \"D1\"\n"
               "  TradSesMode = int 1\n"
               "  TradSesStatus = int 2\n"
@@ -204,8 +204,8 @@ TEST_F(TradingSessionStatuses, ARequestIsWrittenAndReadBack) {
     CTradingSessionStatusRequest request;
     EXPECT_EQ(request.getKind(), KindTradingSessionStatusRequest);
     request.setTradSesReqID("TR-1");
-    request.setTradingSessionID("FXCM");
-    request.setTradingSessionID(nullptr);  // keeps FXCM
+    request.setTradingSessionID("TS1");
+    request.setTradingSessionID(nullptr);  // keeps TS1
     request.setTradingSessionSubID("D1");
     request.setTradingSessionSubID(nullptr);
     request.setSubscriptionRequestType(SubscriptionUnsubscribe);
@@ -214,13 +214,13 @@ TEST_F(TradingSessionStatuses, ARequestIsWrittenAndReadBack) {
               "message TradingSessionStatusRequest\n"
               "  MsgType = text \"TradingSessionStatusRequest\"\n"
               "  TradSesReqID = text \"TR-1\"\n"
-              "  TradingSessionID = text \"FXCM\"\n"
+              "  TradingSessionID = text \"TS1\"\n"
               "  TradingSessionSubID = text \"D1\"\n"
               "  SubscriptionRequestType = text \"Unsubscribe\"\n");
     const auto read = objectOf<CTradingSessionStatusRequest>(written.get());
     ASSERT_NE(read, nullptr);
     EXPECT_STREQ(read->getTradSesReqID(), "TR-1");
-    EXPECT_STREQ(read->getTradingSessionID(), "FXCM");
+    EXPECT_STREQ(read->getTradingSessionID(), "TS1");
     EXPECT_STREQ(read->getTradingSessionSubID(), "D1");
     EXPECT_EQ(read->getSubscriptionRequestType(), SubscriptionUnsubscribe);
 

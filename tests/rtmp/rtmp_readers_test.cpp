@@ -93,6 +93,20 @@ TEST(InstrumentsSAXParser, PairElementsBecomeInstruments) {
     EXPECT_EQ(table->findByInstrument("USD/JPY")->OfferID, "2");
 }
 
+// A Pair without an offer id (no VRAXSymId, or an empty one) is left out, and its symbol stays
+// free for the instrument that has one.
+TEST(InstrumentsSAXParser, PairsWithoutAnOfferIdAreLeftOut) {
+    const auto table = instrumentsOf(
+        "<L><Pair Symbol=\"A/B\"/><Pair VRAXSymId=\"\" Symbol=\"C/D\"/>"
+        "<Pair VRAXSymId=\"3\" Symbol=\"A/B\"/></L>");
+    EXPECT_EQ(table->size(), 1u);
+    EXPECT_EQ(table->find(""), nullptr);
+    EXPECT_EQ(table->findByInstrument("C/D"), nullptr);
+    const auto bySymbol = table->findByInstrument("A/B");
+    ASSERT_NE(bySymbol, nullptr);
+    EXPECT_EQ(bySymbol->OfferID, "3");
+}
+
 TEST(InstrumentsSAXParser, OddAttributesGiveDefaultsAndOtherElementsNothing) {
     const auto table = instrumentsOf(
         "<L><PAIR VRAXSymId=\"7\" Symbol=\"X/Y\" Precision=\"many\" PointSize=\"1,5\" "

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <regex>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "session/RTMPInitRequest.h"
 #include "tests/orders/OrderFixture.h"
 #include "vexo/date.h"
+#include "vexoxml/XmlParser.h"
 
 // The RTMP request factory: which requests it builds, and the messages they become on the wire
 // through the message builder. Request ids are numbered in order of appearance (<id1>, ...); the
@@ -191,6 +194,114 @@ TEST_F(RTMPFactory, AnInstrumentCannotAddAttributesOrElements) {
   Text = text "<GetPriceHistory Instrument=\"EUR&quot; SessionId=&quot;x&quot;/&gt;&lt;Evil a=&apos;1&apos;&gt;&amp;\" Period=\"5\" RequestId=<id> RespFmt=\"amf3\" SessionId=\"***\" Parties=\"\" />"
   VraxCommandID = text "GetPriceHistory"
 )");
+}
+
+// The value of attribute name of the root element of xml, as an XML parser reads it; null when
+// the document is not well formed.
+std::optional<std::string> attributeOf(const std::string& xml, const char* name) {
+    struct Handler : IXmlParserHandler {
+        const char* wanted = nullptr;
+        std::optional<std::string> value;
+        bool root = true;
+        void startElement(const char*, const char** attributes) override {
+            for (const char** a = attributes; root && a[0] != nullptr; a += 2) {
+                if (std::string(a[0]) == wanted) {
+                    value = a[1];
+                }
+            }
+            root = false;
+        }
+    } handler;
+    handler.wanted = name;
+    if (!XmlParser::Parse(xml.data(), static_cast<int>(xml.size()), &handler)) {
+        return std::nullopt;
+    }
+    return handler.value;
+}
+
+// Random instruments: printable text, the five characters XML escapes, tab, line feed and
+// carriage return, other control characters, characters of every plane in UTF-8 (surrogates,
+// U+FFFE and U+FFFF among them), and stray bytes. Each either travels exactly (an XML parser
+// reads back what was given) or is refused with a text that names the parameter: exactly those
+// that no escaped attribute can carry are refused.
+TEST_F(RTMPFactory, InstrumentsTravelExactlyThroughXmlOrAreRefused) {
+    std::mt19937 random(7);
+    auto utf8 = [](char32_t c) {
+        std::string out;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        return out;
+    };
+    auto piece = [&]() -> std::string {
+        const char32_t special[] = {'&', '<', '>', '"', '\'', '\t', '\n', '\r'};
+        switch (random() % 16) {
+            case 0:
+            case 1: return std::string(1, static_cast<char>(special[random() % 8]));
+            case 2:
+            case 3: return utf8(0x80 + random() % 0xFF80);       // the rest of the BMP
+            case 4:
+            case 5: return utf8(0x10000 + random() % 0x100000);  // the other planes
+            case 6: return std::string(1, static_cast<char>(1 + random() % 31));
+            case 7: return utf8(0xD800 + random() % 0x800);      // surrogates
+            case 8: return utf8(random() % 2 == 0 ? 0xFFFE : 0xFFFF);
+            case 9: return std::string(1, static_cast<char>(0x80 + random() % 0x80));
+            default: return std::string(1, static_cast<char>(' ' + random() % 95));
+        }
+    };
+    const auto h1 = frame("H1");
+    int refused = 0;
+    int carried = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string value;
+        for (int n = static_cast<int>(random() % 6); n > 0; --n) {
+            value += piece();
+        }
+        // Whether an attribute can carry the value: written as requests write it, does a
+        // parser read it back?
+        std::string probe = "<P ";
+        CRTMPTradeSessionRequest::appendParam(probe, "Instrument", value.c_str());
+        probe += "/>";
+        const bool carriable = attributeOf(probe, "Instrument") == value;
+
+        auto request = RefPtr<IZelRequest>::adopt(
+            rtmp().createMarketDataSnapshotRequestInstrument(value.c_str(), h1.get(), 1));
+        if (!request) {
+            ++refused;
+            EXPECT_FALSE(carriable) << "refused: " << ::testing::PrintToString(value);
+            EXPECT_STREQ(rtmp().getLastError(),
+                         "The value of 'Instrument' holds a character that an XML request "
+                         "cannot carry.");
+            continue;
+        }
+        ++carried;
+        EXPECT_STREQ(rtmp().getLastError(), "");
+        const auto chart = chartOf(request.get());
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(attributeOf(chart->getXML(), "Instrument"), value)
+            << ::testing::PrintToString(value);
+    }
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(carried, 100);
+
+    // Tab, line feed and carriage return are written as character references.
+    auto history = RefPtr<IZelRequest>::adopt(
+        rtmp().createMarketDataSnapshotRequestInstrument("EUR\tUSD\r\nx", h1.get(), 1));
+    ASSERT_NE(history, nullptr);
+    EXPECT_NE(std::string(chartOf(history.get())->getXML()).find("Instrument=\"EUR&#9;USD&#13;&#10;x\""),
+              std::string::npos);
 }
 
 TEST_F(RTMPFactory, NothingIsBuiltOnceTheSessionWasReset) {

@@ -203,7 +203,7 @@ TEST(SessionStatusGuard, EachOperationInItsStatusesOnly) {
         {IZelSessionStatus::TradingSessionRequested, false, true, false, false, false, false},
         {IZelSessionStatus::Connected, false, true, true, true, true, false},
         {IZelSessionStatus::Reconnecting, false, true, false, false, false, false},
-        {IZelSessionStatus::Disconnecting, false, true, false, false, false, false},
+        {IZelSessionStatus::Disconnecting, false, false, false, false, false, false},
         {IZelSessionStatus::SessionLost, false, false, false, false, false, false},
         {IZelSessionStatus::PriceSessionReconnecting, false, true, true, false, false, false},
     };

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ctime>
+#include <string>
+
 #include "ZoneTestSupport.h"
 #include "session/TimeConverter.h"
 
@@ -177,4 +181,72 @@ TEST(TimeConverter, ZoneInformationOfANamedZone) {
     TimeConverter::getTimeZoneInformation(&record, "Asia/Tokyo");
     EXPECT_EQ(fieldsOf(record), kTokyo);
     TimeConverter::getTimeZoneInformation(nullptr, "Asia/Tokyo");
+}
+
+// The converter's zone rules against the C library's conversions, for real zones of both
+// hemispheres, in years in which each zone's current rules hold; the rules are derived around a
+// fixed moment. Africa/Casablanca changes around a lunar month whose dates no weekday rule
+// repeats: its derived rule has to keep the months from April to October in standard time
+// (UTC+1) in every later year.
+TEST(TimeConverter, LocalConversionsAgreeWithTheCLibrary) {
+    struct Case {
+        const char* zone;
+        time_t now;
+        int firstYear, lastYear;
+        int firstMonth, lastMonth;  // the months compared in each year
+    };
+    const Case cases[] = {
+        {"America/New_York", utcSeconds(2024, 6, 15), 2024, 2036, 1, 12},
+        {"Europe/Berlin", utcSeconds(2024, 1, 15), 2024, 2036, 1, 12},
+        {"America/Havana", utcSeconds(2024, 6, 15), 2024, 2036, 1, 12},  // midnight changes
+        {"Asia/Tokyo", utcSeconds(2024, 6, 15), 2024, 2036, 1, 12},
+        {"Australia/Sydney", utcSeconds(2024, 6, 15), 2024, 2036, 1, 12},
+        {"Pacific/Auckland", utcSeconds(2024, 12, 15), 2024, 2036, 1, 12},
+        {"Africa/Casablanca", utcSeconds(2026, 6, 15), 2026, 2032, 4, 10},
+    };
+    for (const Case& c : cases) {
+        const ScopedTimeZone machine(c.zone);
+        TimeConverter converter(c.now);
+        auto offset = [](time_t t) {
+            tm local{};
+            localtime_r(&t, &local);
+            return local.tm_gmtoff;
+        };
+        auto stamp = [](time_t t) {
+            tm utc{};
+            gmtime_r(&t, &utc);
+            char text[32];
+            std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
+            return std::string(text);
+        };
+        int mismatches = 0;
+        for (int year = c.firstYear; year <= c.lastYear && mismatches < 5; ++year) {
+            const time_t end = utcSeconds(c.lastMonth == 12 ? year + 1 : year,
+                                          c.lastMonth == 12 ? 1 : c.lastMonth + 1, 1);
+            for (time_t t = utcSeconds(year, c.firstMonth, 1); t < end && mismatches < 5;
+                 t += 5 * 3600) {
+                tm local{};
+                localtime_r(&t, &local);
+                const double utc =
+                    serial(year, 1, 1) + static_cast<double>(t - utcSeconds(year, 1, 1)) / 86400.0;
+                const double expected = serial(local.tm_year + 1900, local.tm_mon + 1,
+                                               local.tm_mday, local.tm_hour, local.tm_min);
+                const double got = converter.convert(utc, Zone::UTC, Zone::Local);
+                if (std::abs(got - expected) > kOneSecond / 2) {
+                    ADD_FAILURE() << c.zone << ": " << stamp(t) << " converts "
+                                  << (got - expected) * 24 << " h off";
+                    ++mismatches;
+                    continue;
+                }
+                // Back to UTC, where the local time is not within hours of a change.
+                if (offset(t - 3 * 3600) == offset(t + 3 * 3600) &&
+                    std::abs(converter.convert(expected, Zone::Local, Zone::UTC) - utc) >
+                        kOneSecond / 2) {
+                    ADD_FAILURE() << c.zone << ": the local time of " << stamp(t)
+                                  << " does not convert back";
+                    ++mismatches;
+                }
+            }
+        }
+    }
 }

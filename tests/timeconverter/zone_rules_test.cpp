@@ -90,7 +90,8 @@ TEST(ZoneRules, CraftedFiles) {
     lastYear.indices = {1, 0, 1};
     lastYear.types = {eastern, easternSummer};
     // Daylight time from the Friday (00:00) before the last Sunday of March: the last Friday in
-    // 2021, the third in 2022, so no weekday rule holds for both.
+    // 2021, the third in 2022, so no week of the month holds for both: a rule of the first
+    // Friday (wDay 0).
     TzifFile fridayBefore;
     fridayBefore.times = {utcSeconds(2021, 3, 25, 22), utcSeconds(2021, 10, 30, 23),
                           utcSeconds(2022, 3, 17, 22), utcSeconds(2022, 10, 29, 23)};
@@ -136,7 +137,7 @@ TEST(ZoneRules, CraftedFiles) {
         {"change without repetition", lastYear.bytes(), true, true,
          {300, 0, -60, {0, 3, 0, 2, 2, 0}, {2021, 11, 0, 7, 2, 0}}},
         {"weekday rule broken", fridayBefore.bytes(), true, true,
-         {-120, 0, -60, {2021, 3, 0, 26, 0, 0}, {0, 10, 0, 5, 2, 0}}},
+         {-120, 0, -60, {0, 3, 5, 0, 0, 0}, {0, 10, 0, 5, 2, 0}}},
         {"late evening changes", lateEvening.bytes(), true, true,
          {-120, 0, -60, {0, 3, 6, 5, 23, 0}, {0, 10, 6, 5, 23, 30}}},
         {"all transitions ahead", allAhead.bytes(), true, true,
@@ -321,8 +322,9 @@ TEST(ZoneRules, TransitionDates) {
          {0, 2, 4, 4, 3, 15}},
         {"no next change", utcTm(2021, 3, 14, 2, 30), std::nullopt, {2021, 3, 0, 14, 2, 30}},
         {"other weekday", utcTm(2021, 3, 14, 2), utcTm(2022, 3, 14, 2), {2021, 3, 0, 14, 2, 0}},
-        {"same weekday, other week", utcTm(2021, 3, 26), utcTm(2022, 3, 18),
-         {2021, 3, 0, 26, 0, 0}},
+        {"same weekday, other week", utcTm(2021, 3, 26), utcTm(2022, 3, 18), {0, 3, 5, 0, 0, 0}},
+        {"same weekday, other month", utcTm(2026, 3, 22, 2), utcTm(2027, 2, 14, 2),
+         {0, 3, 0, 0, 2, 0}},
     };
     for (const Case& c : cases) {
         SYSTEMTIME out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "vexo/TXVector.h"
 #include "vexo/TextCase.h"
@@ -22,8 +23,13 @@ public:
     TStrVector& operator=(const TStrVector&) = delete;
     virtual ~TStrVector() = default;  // the member frees every copy, first to last
 
-    // Appends a copy of text (null is stored as null).
-    void add(const C* text) { m_strings.add(copy(text)); }
+    // Appends a copy of text (null is stored as null). When growing the list fails, the copy
+    // goes with the exception and the list is as it was.
+    void add(const C* text) {
+        std::unique_ptr<C[]> held(copy(text));
+        m_strings.add(held.get());
+        held.release();  // the list owns it now
+    }
 
     // The stored text, owned by the list (null for a null entry).
     const C* get(int index) const { return m_strings.get(index); }

@@ -13,68 +13,68 @@ public class ZelAccountRow extends ZelRow {
     }
 
     public String getAccountID() {
-        return getAccountIDNative(handle());
+        return call(ZelAccountRow::getAccountIDNative);
     }
 
     public String getAccountName() {
-        return getAccountNameNative(handle());
+        return call(ZelAccountRow::getAccountNameNative);
     }
 
     public String getAccountKind() {
-        return getAccountKindNative(handle());
+        return call(ZelAccountRow::getAccountKindNative);
     }
 
     public double getBalance() {
-        return getBalanceNative(handle());
+        return callDouble(ZelAccountRow::getBalanceNative);
     }
 
     public double getNonTradeEquity() {
-        return getNonTradeEquityNative(handle());
+        return callDouble(ZelAccountRow::getNonTradeEquityNative);
     }
 
     public double getM2MEquity() {
-        return getM2MEquityNative(handle());
+        return callDouble(ZelAccountRow::getM2MEquityNative);
     }
 
     public double getUsedMargin() {
-        return getUsedMarginNative(handle());
+        return callDouble(ZelAccountRow::getUsedMarginNative);
     }
 
     public double getUsedMargin3() {
-        return getUsedMargin3Native(handle());
+        return callDouble(ZelAccountRow::getUsedMargin3Native);
     }
 
     public String getMarginCallFlag() {
-        return getMarginCallFlagNative(handle());
+        return call(ZelAccountRow::getMarginCallFlagNative);
     }
 
     /** LastMarginCallDate, as an OLE automation date. */
     public double getLastMarginCallDate() {
-        return getLastMarginCallDateNative(handle());
+        return callDouble(ZelAccountRow::getLastMarginCallDateNative);
     }
 
     public String getMaintenanceType() {
-        return getMaintenanceTypeNative(handle());
+        return call(ZelAccountRow::getMaintenanceTypeNative);
     }
 
     public int getAmountLimit() {
-        return getAmountLimitNative(handle());
+        return callInt(ZelAccountRow::getAmountLimitNative);
     }
 
     public int getBaseUnitSize() {
-        return getBaseUnitSizeNative(handle());
+        return callInt(ZelAccountRow::getBaseUnitSizeNative);
     }
 
     public boolean getMaintenanceFlag() {
-        return getMaintenanceFlagNative(handle());
+        return callBoolean(ZelAccountRow::getMaintenanceFlagNative);
     }
 
     public String getManagerAccountID() {
-        return getManagerAccountIDNative(handle());
+        return call(ZelAccountRow::getManagerAccountIDNative);
     }
 
     public String getLevarageProfileID() {
-        return getLevarageProfileIDNative(handle());
+        return call(ZelAccountRow::getLevarageProfileIDNative);
     }
 
     private static native String getAccountIDNative(long handle);

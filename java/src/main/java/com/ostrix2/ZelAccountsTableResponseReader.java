@@ -8,7 +8,7 @@ public class ZelAccountsTableResponseReader extends ZelGenericTableResponseReade
 
     /** The row at index (close it), or null outside 0 to size() - 1. */
     public ZelAccountRow getRow(int index) {
-        long row = getRowNative(handle(), index);
+        long row = callLong(h -> getRowNative(h, index));
         return row == 0 ? null : new ZelAccountRow(row);
     }
 

@@ -13,113 +13,113 @@ public class ZelClosedTradeRow extends ZelRow {
     }
 
     public String getTradeID() {
-        return getTradeIDNative(handle());
+        return call(ZelClosedTradeRow::getTradeIDNative);
     }
 
     public String getAccountID() {
-        return getAccountIDNative(handle());
+        return call(ZelClosedTradeRow::getAccountIDNative);
     }
 
     public String getAccountName() {
-        return getAccountNameNative(handle());
+        return call(ZelClosedTradeRow::getAccountNameNative);
     }
 
     public String getAccountKind() {
-        return getAccountKindNative(handle());
+        return call(ZelClosedTradeRow::getAccountKindNative);
     }
 
     public String getOfferID() {
-        return getOfferIDNative(handle());
+        return call(ZelClosedTradeRow::getOfferIDNative);
     }
 
     public int getAmount() {
-        return getAmountNative(handle());
+        return callInt(ZelClosedTradeRow::getAmountNative);
     }
 
     public String getBuySell() {
-        return getBuySellNative(handle());
+        return call(ZelClosedTradeRow::getBuySellNative);
     }
 
     public double getGrossPL() {
-        return getGrossPLNative(handle());
+        return callDouble(ZelClosedTradeRow::getGrossPLNative);
     }
 
     public double getCommission() {
-        return getCommissionNative(handle());
+        return callDouble(ZelClosedTradeRow::getCommissionNative);
     }
 
     public double getRolloverInterest() {
-        return getRolloverInterestNative(handle());
+        return callDouble(ZelClosedTradeRow::getRolloverInterestNative);
     }
 
     public double getOpenRate() {
-        return getOpenRateNative(handle());
+        return callDouble(ZelClosedTradeRow::getOpenRateNative);
     }
 
     public String getOpenQuoteID() {
-        return getOpenQuoteIDNative(handle());
+        return call(ZelClosedTradeRow::getOpenQuoteIDNative);
     }
 
     /** OpenTime, as an OLE automation date. */
     public double getOpenTime() {
-        return getOpenTimeNative(handle());
+        return callDouble(ZelClosedTradeRow::getOpenTimeNative);
     }
 
     public String getOpenOrderID() {
-        return getOpenOrderIDNative(handle());
+        return call(ZelClosedTradeRow::getOpenOrderIDNative);
     }
 
     public String getOpenOrderReqID() {
-        return getOpenOrderReqIDNative(handle());
+        return call(ZelClosedTradeRow::getOpenOrderReqIDNative);
     }
 
     public String getOpenOrderRequestTXT() {
-        return getOpenOrderRequestTXTNative(handle());
+        return call(ZelClosedTradeRow::getOpenOrderRequestTXTNative);
     }
 
     public String getOpenOrderParties() {
-        return getOpenOrderPartiesNative(handle());
+        return call(ZelClosedTradeRow::getOpenOrderPartiesNative);
     }
 
     public double getCloseRate() {
-        return getCloseRateNative(handle());
+        return callDouble(ZelClosedTradeRow::getCloseRateNative);
     }
 
     public String getCloseQuoteID() {
-        return getCloseQuoteIDNative(handle());
+        return call(ZelClosedTradeRow::getCloseQuoteIDNative);
     }
 
     /** CloseTime, as an OLE automation date. */
     public double getCloseTime() {
-        return getCloseTimeNative(handle());
+        return callDouble(ZelClosedTradeRow::getCloseTimeNative);
     }
 
     public String getCloseOrderID() {
-        return getCloseOrderIDNative(handle());
+        return call(ZelClosedTradeRow::getCloseOrderIDNative);
     }
 
     public String getCloseOrderReqID() {
-        return getCloseOrderReqIDNative(handle());
+        return call(ZelClosedTradeRow::getCloseOrderReqIDNative);
     }
 
     public String getCloseOrderRequestTXT() {
-        return getCloseOrderRequestTXTNative(handle());
+        return call(ZelClosedTradeRow::getCloseOrderRequestTXTNative);
     }
 
     public String getCloseOrderParties() {
-        return getCloseOrderPartiesNative(handle());
+        return call(ZelClosedTradeRow::getCloseOrderPartiesNative);
     }
 
     public String getTradeIDOrigin() {
-        return getTradeIDOriginNative(handle());
+        return call(ZelClosedTradeRow::getTradeIDOriginNative);
     }
 
     public String getTradeIDRemain() {
-        return getTradeIDRemainNative(handle());
+        return call(ZelClosedTradeRow::getTradeIDRemainNative);
     }
 
     public String getValueDate() {
-        return getValueDateNative(handle());
+        return call(ZelClosedTradeRow::getValueDateNative);
     }
 
     private static native String getTradeIDNative(long handle);

@@ -7,12 +7,12 @@ public class ZelCommandResponseReader extends AZelObject {
     }
 
     public boolean isSuccessful() {
-        return isSuccessfulNative(handle());
+        return callBoolean(ZelCommandResponseReader::isSuccessfulNative);
     }
 
     /** The server's error text, empty when none. */
     public String getErrorDescription() {
-        return getErrorDescriptionNative(handle());
+        return call(ZelCommandResponseReader::getErrorDescriptionNative);
     }
 
     private static native boolean isSuccessfulNative(long handle);

@@ -11,27 +11,27 @@ public class ZelGenericTableResponseReader extends AZelObject {
     }
 
     public int size() {
-        return sizeNative(handle());
+        return callInt(ZelGenericTableResponseReader::sizeNative);
     }
 
     /** The reader's columns (close the collection). */
     public ZelTableColumnCollection columns() {
-        long columns = columnsNative(handle());
+        long columns = callLong(ZelGenericTableResponseReader::columnsNative);
         return columns == 0 ? null : new ZelTableColumnCollection(columns);
     }
 
     public Object getCell(int row, int column) {
-        return getCellNative(handle(), row, column);
+        return call(h -> getCellNative(h, row, column));
     }
 
     /** Whether the cell holds a valid value; false outside the reader. */
     public boolean isCellValid(int row, int column) {
-        return isCellValidNative(handle(), row, column);
+        return callBoolean(h -> isCellValidNative(h, row, column));
     }
 
     /** A {@link ZelTable} number. */
     public int tableType() {
-        return tableTypeNative(handle());
+        return callInt(ZelGenericTableResponseReader::tableTypeNative);
     }
 
     private static native int sizeNative(long handle);

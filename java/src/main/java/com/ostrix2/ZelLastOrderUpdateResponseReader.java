@@ -8,12 +8,12 @@ public class ZelLastOrderUpdateResponseReader extends AZelObject {
 
     /** A {@link ZelTableUpdateType} number; -1 when the reply held no order. */
     public int getUpdateType() {
-        return getUpdateTypeNative(handle());
+        return callInt(ZelLastOrderUpdateResponseReader::getUpdateTypeNative);
     }
 
     /** The order (close it), or null when the reply held none. */
     public ZelOrderRow getOrder() {
-        long row = getOrderNative(handle());
+        long row = callLong(ZelLastOrderUpdateResponseReader::getOrderNative);
         return row == 0 ? null : new ZelOrderRow(row);
     }
 

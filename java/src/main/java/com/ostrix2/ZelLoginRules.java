@@ -12,30 +12,30 @@ public class ZelLoginRules extends AZelObject {
 
     /** Whether the login brought the refresh reply of table ({@link ZelTable}). */
     public boolean isTableLoadedByDefault(int table) {
-        return isTableLoadedByDefaultNative(handle(), table);
+        return callBoolean(h -> isTableLoadedByDefaultNative(h, table));
     }
 
     /** That reply (close it), or null. */
     public ZelResponse getTableRefreshResponse(int table) {
-        long response = getTableRefeshResponseNative(handle(), table);
+        long response = callLong(h -> getTableRefeshResponseNative(h, table));
         return response == 0 ? null : new ZelResponse(response);
     }
 
     /** The system-properties reply (close it), or null. */
     public ZelResponse getSystemPropertiesResponse() {
-        long response = getSystemPropertiesResponseNative(handle());
+        long response = callLong(ZelLoginRules::getSystemPropertiesResponseNative);
         return response == 0 ? null : new ZelResponse(response);
     }
 
     /** The permission checker (close it), or null. */
     public ZelPermissionChecker getPermissionChecker() {
-        long checker = getPermissionCheckerNative(handle());
+        long checker = callLong(ZelLoginRules::getPermissionCheckerNative);
         return checker == 0 ? null : new ZelPermissionChecker(checker);
     }
 
     /** The trading settings (close them), or null. */
     public ZelTradingSettingsProvider getTradingSettingsProvider() {
-        long settings = getTradingSettingsProviderNative(handle());
+        long settings = callLong(ZelLoginRules::getTradingSettingsProviderNative);
         return settings == 0 ? null : new ZelTradingSettingsProvider(settings);
     }
 

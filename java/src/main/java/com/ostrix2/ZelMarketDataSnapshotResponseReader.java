@@ -11,71 +11,71 @@ public class ZelMarketDataSnapshotResponseReader extends AZelObject {
 
     /** True for bars, false for ticks. */
     public boolean isBar() {
-        return isBarNative(handle());
+        return callBoolean(ZelMarketDataSnapshotResponseReader::isBarNative);
     }
 
     public int size() {
-        return sizeNative(handle());
+        return callInt(ZelMarketDataSnapshotResponseReader::sizeNative);
     }
 
     public double getDate(int index) {
-        return getDateNative(handle(), index);
+        return callDouble(h -> getDateNative(h, index));
     }
 
     /** Equals {@link #getBidClose}. */
     public double getBid(int index) {
-        return getBidNative(handle(), index);
+        return callDouble(h -> getBidNative(h, index));
     }
 
     /** Equals {@link #getAskClose}. */
     public double getAsk(int index) {
-        return getAskNative(handle(), index);
+        return callDouble(h -> getAskNative(h, index));
     }
 
     public double getBidOpen(int index) {
-        return getBidOpenNative(handle(), index);
+        return callDouble(h -> getBidOpenNative(h, index));
     }
 
     public double getBidHigh(int index) {
-        return getBidHighNative(handle(), index);
+        return callDouble(h -> getBidHighNative(h, index));
     }
 
     public double getBidLow(int index) {
-        return getBidLowNative(handle(), index);
+        return callDouble(h -> getBidLowNative(h, index));
     }
 
     public double getBidClose(int index) {
-        return getBidCloseNative(handle(), index);
+        return callDouble(h -> getBidCloseNative(h, index));
     }
 
     public double getAskOpen(int index) {
-        return getAskOpenNative(handle(), index);
+        return callDouble(h -> getAskOpenNative(h, index));
     }
 
     public double getAskHigh(int index) {
-        return getAskHighNative(handle(), index);
+        return callDouble(h -> getAskHighNative(h, index));
     }
 
     public double getAskLow(int index) {
-        return getAskLowNative(handle(), index);
+        return callDouble(h -> getAskLowNative(h, index));
     }
 
     public double getAskClose(int index) {
-        return getAskCloseNative(handle(), index);
+        return callDouble(h -> getAskCloseNative(h, index));
     }
 
     public int getVolume(int index) {
-        return getVolumeNative(handle(), index);
+        return callInt(h -> getVolumeNative(h, index));
     }
 
     /** Volume of the last, still forming bar. */
     public int getLastBarVolume() {
-        return getLastBarVolumeNative(handle());
+        return callInt(ZelMarketDataSnapshotResponseReader::getLastBarVolumeNative);
     }
 
     /** Time of the last, still forming bar. */
     public double getLastBarTime() {
-        return getLastBarTimeNative(handle());
+        return callDouble(ZelMarketDataSnapshotResponseReader::getLastBarTimeNative);
     }
 
     private static native boolean isBarNative(long handle);

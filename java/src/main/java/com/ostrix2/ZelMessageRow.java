@@ -13,36 +13,36 @@ public class ZelMessageRow extends ZelRow {
     }
 
     public String getMsgID() {
-        return getMsgIDNative(handle());
+        return call(ZelMessageRow::getMsgIDNative);
     }
 
     /** Time, as an OLE automation date. */
     public double getTime() {
-        return getTimeNative(handle());
+        return callDouble(ZelMessageRow::getTimeNative);
     }
 
     public String getFrom() {
-        return getFromNative(handle());
+        return call(ZelMessageRow::getFromNative);
     }
 
     public String getType() {
-        return getTypeNative(handle());
+        return call(ZelMessageRow::getTypeNative);
     }
 
     public String getFeature() {
-        return getFeatureNative(handle());
+        return call(ZelMessageRow::getFeatureNative);
     }
 
     public String getText() {
-        return getTextNative(handle());
+        return call(ZelMessageRow::getTextNative);
     }
 
     public String getSubject() {
-        return getSubjectNative(handle());
+        return call(ZelMessageRow::getSubjectNative);
     }
 
     public boolean getHTMLFragmentFlag() {
-        return getHTMLFragmentFlagNative(handle());
+        return callBoolean(ZelMessageRow::getHTMLFragmentFlagNative);
     }
 
     private static native String getMsgIDNative(long handle);

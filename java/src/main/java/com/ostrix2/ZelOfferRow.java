@@ -13,174 +13,174 @@ public class ZelOfferRow extends ZelRow {
     }
 
     public String getOfferID() {
-        return getOfferIDNative(handle());
+        return call(ZelOfferRow::getOfferIDNative);
     }
 
     public String getInstrument() {
-        return getInstrumentNative(handle());
+        return call(ZelOfferRow::getInstrumentNative);
     }
 
     public String getQuoteID() {
-        return getQuoteIDNative(handle());
+        return call(ZelOfferRow::getQuoteIDNative);
     }
 
     public double getBid() {
-        return getBidNative(handle());
+        return callDouble(ZelOfferRow::getBidNative);
     }
 
     public double getAsk() {
-        return getAskNative(handle());
+        return callDouble(ZelOfferRow::getAskNative);
     }
 
     public double getLow() {
-        return getLowNative(handle());
+        return callDouble(ZelOfferRow::getLowNative);
     }
 
     public double getHigh() {
-        return getHighNative(handle());
+        return callDouble(ZelOfferRow::getHighNative);
     }
 
     public int getVolume() {
-        return getVolumeNative(handle());
+        return callInt(ZelOfferRow::getVolumeNative);
     }
 
     /** Time, as an OLE automation date. */
     public double getTime() {
-        return getTimeNative(handle());
+        return callDouble(ZelOfferRow::getTimeNative);
     }
 
     public String getBidTradable() {
-        return getBidTradableNative(handle());
+        return call(ZelOfferRow::getBidTradableNative);
     }
 
     public String getAskTradable() {
-        return getAskTradableNative(handle());
+        return call(ZelOfferRow::getAskTradableNative);
     }
 
     public double getSellInterest() {
-        return getSellInterestNative(handle());
+        return callDouble(ZelOfferRow::getSellInterestNative);
     }
 
     public double getBuyInterest() {
-        return getBuyInterestNative(handle());
+        return callDouble(ZelOfferRow::getBuyInterestNative);
     }
 
     public String getContractCurrency() {
-        return getContractCurrencyNative(handle());
+        return call(ZelOfferRow::getContractCurrencyNative);
     }
 
     public int getDigits() {
-        return getDigitsNative(handle());
+        return callInt(ZelOfferRow::getDigitsNative);
     }
 
     public double getPointSize() {
-        return getPointSizeNative(handle());
+        return callDouble(ZelOfferRow::getPointSizeNative);
     }
 
     public String getSubscriptionStatus() {
-        return getSubscriptionStatusNative(handle());
+        return call(ZelOfferRow::getSubscriptionStatusNative);
     }
 
     public int getInstrumentType() {
-        return getInstrumentTypeNative(handle());
+        return callInt(ZelOfferRow::getInstrumentTypeNative);
     }
 
     public int getContractMultiplier() {
-        return getContractMultiplierNative(handle());
+        return callInt(ZelOfferRow::getContractMultiplierNative);
     }
 
     public String getTradingStatus() {
-        return getTradingStatusNative(handle());
+        return call(ZelOfferRow::getTradingStatusNative);
     }
 
     public String getValueDate() {
-        return getValueDateNative(handle());
+        return call(ZelOfferRow::getValueDateNative);
     }
 
     // Whether the server sent a valid value for each field, in field order.
 
     public boolean isOfferIDValid() {
-        return isOfferIDValidNative(handle());
+        return callBoolean(ZelOfferRow::isOfferIDValidNative);
     }
 
     public boolean isInstrumentValid() {
-        return isInstrumentValidNative(handle());
+        return callBoolean(ZelOfferRow::isInstrumentValidNative);
     }
 
     public boolean isQuoteIDValid() {
-        return isQuoteIDValidNative(handle());
+        return callBoolean(ZelOfferRow::isQuoteIDValidNative);
     }
 
     public boolean isBidValid() {
-        return isBidValidNative(handle());
+        return callBoolean(ZelOfferRow::isBidValidNative);
     }
 
     public boolean isAskValid() {
-        return isAskValidNative(handle());
+        return callBoolean(ZelOfferRow::isAskValidNative);
     }
 
     public boolean isLowValid() {
-        return isLowValidNative(handle());
+        return callBoolean(ZelOfferRow::isLowValidNative);
     }
 
     public boolean isHighValid() {
-        return isHighValidNative(handle());
+        return callBoolean(ZelOfferRow::isHighValidNative);
     }
 
     public boolean isVolumeValid() {
-        return isVolumeValidNative(handle());
+        return callBoolean(ZelOfferRow::isVolumeValidNative);
     }
 
     public boolean isTimeValid() {
-        return isTimeValidNative(handle());
+        return callBoolean(ZelOfferRow::isTimeValidNative);
     }
 
     public boolean isBidTradableValid() {
-        return isBidTradableValidNative(handle());
+        return callBoolean(ZelOfferRow::isBidTradableValidNative);
     }
 
     public boolean isAskTradableValid() {
-        return isAskTradableValidNative(handle());
+        return callBoolean(ZelOfferRow::isAskTradableValidNative);
     }
 
     public boolean isSellInterestValid() {
-        return isSellInterestValidNative(handle());
+        return callBoolean(ZelOfferRow::isSellInterestValidNative);
     }
 
     public boolean isBuyInterestValid() {
-        return isBuyInterestValidNative(handle());
+        return callBoolean(ZelOfferRow::isBuyInterestValidNative);
     }
 
     public boolean isContractCurrencyValid() {
-        return isContractCurrencyValidNative(handle());
+        return callBoolean(ZelOfferRow::isContractCurrencyValidNative);
     }
 
     public boolean isDigitsValid() {
-        return isDigitsValidNative(handle());
+        return callBoolean(ZelOfferRow::isDigitsValidNative);
     }
 
     public boolean isPointSizeValid() {
-        return isPointSizeValidNative(handle());
+        return callBoolean(ZelOfferRow::isPointSizeValidNative);
     }
 
     public boolean isSubscriptionStatusValid() {
-        return isSubscriptionStatusValidNative(handle());
+        return callBoolean(ZelOfferRow::isSubscriptionStatusValidNative);
     }
 
     public boolean isInstrumentTypeValid() {
-        return isInstrumentTypeValidNative(handle());
+        return callBoolean(ZelOfferRow::isInstrumentTypeValidNative);
     }
 
     public boolean isContractMultiplierValid() {
-        return isContractMultiplierValidNative(handle());
+        return callBoolean(ZelOfferRow::isContractMultiplierValidNative);
     }
 
     public boolean isTradingStatusValid() {
-        return isTradingStatusValidNative(handle());
+        return callBoolean(ZelOfferRow::isTradingStatusValidNative);
     }
 
     public boolean isValueDateValid() {
-        return isValueDateValidNative(handle());
+        return callBoolean(ZelOfferRow::isValueDateValidNative);
     }
 
     private static native String getOfferIDNative(long handle);

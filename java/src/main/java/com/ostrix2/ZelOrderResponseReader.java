@@ -7,17 +7,17 @@ public class ZelOrderResponseReader extends AZelObject {
     }
 
     public boolean isSuccessful() {
-        return isSuccessfulNative(handle());
+        return callBoolean(ZelOrderResponseReader::isSuccessfulNative);
     }
 
     /** The id of the created order. */
     public String getOrderID() {
-        return getOrderIDNative(handle());
+        return call(ZelOrderResponseReader::getOrderIDNative);
     }
 
     /** The server's error text, empty when none. */
     public String getErrorDescription() {
-        return getErrorDescriptionNative(handle());
+        return call(ZelOrderResponseReader::getErrorDescriptionNative);
     }
 
     private static native boolean isSuccessfulNative(long handle);

@@ -13,145 +13,145 @@ public class ZelOrderRow extends ZelRow {
     }
 
     public String getOrderID() {
-        return getOrderIDNative(handle());
+        return call(ZelOrderRow::getOrderIDNative);
     }
 
     public String getRequestID() {
-        return getRequestIDNative(handle());
+        return call(ZelOrderRow::getRequestIDNative);
     }
 
     public double getRate() {
-        return getRateNative(handle());
+        return callDouble(ZelOrderRow::getRateNative);
     }
 
     public double getExecutionRate() {
-        return getExecutionRateNative(handle());
+        return callDouble(ZelOrderRow::getExecutionRateNative);
     }
 
     public double getRateMin() {
-        return getRateMinNative(handle());
+        return callDouble(ZelOrderRow::getRateMinNative);
     }
 
     public double getRateMax() {
-        return getRateMaxNative(handle());
+        return callDouble(ZelOrderRow::getRateMaxNative);
     }
 
     public String getTradeID() {
-        return getTradeIDNative(handle());
+        return call(ZelOrderRow::getTradeIDNative);
     }
 
     public String getAccountID() {
-        return getAccountIDNative(handle());
+        return call(ZelOrderRow::getAccountIDNative);
     }
 
     public String getAccountName() {
-        return getAccountNameNative(handle());
+        return call(ZelOrderRow::getAccountNameNative);
     }
 
     public String getOfferID() {
-        return getOfferIDNative(handle());
+        return call(ZelOrderRow::getOfferIDNative);
     }
 
     public boolean getNetQuantity() {
-        return getNetQuantityNative(handle());
+        return callBoolean(ZelOrderRow::getNetQuantityNative);
     }
 
     public String getBuySell() {
-        return getBuySellNative(handle());
+        return call(ZelOrderRow::getBuySellNative);
     }
 
     public String getStage() {
-        return getStageNative(handle());
+        return call(ZelOrderRow::getStageNative);
     }
 
     public String getType() {
-        return getTypeNative(handle());
+        return call(ZelOrderRow::getTypeNative);
     }
 
     public String getStatus() {
-        return getStatusNative(handle());
+        return call(ZelOrderRow::getStatusNative);
     }
 
     /** StatusTime, as an OLE automation date. */
     public double getStatusTime() {
-        return getStatusTimeNative(handle());
+        return callDouble(ZelOrderRow::getStatusTimeNative);
     }
 
     public int getAmount() {
-        return getAmountNative(handle());
+        return callInt(ZelOrderRow::getAmountNative);
     }
 
     public double getLifetime() {
-        return getLifetimeNative(handle());
+        return callDouble(ZelOrderRow::getLifetimeNative);
     }
 
     public double getAtMarket() {
-        return getAtMarketNative(handle());
+        return callDouble(ZelOrderRow::getAtMarketNative);
     }
 
     public int getTrailStep() {
-        return getTrailStepNative(handle());
+        return callInt(ZelOrderRow::getTrailStepNative);
     }
 
     public double getTrailRate() {
-        return getTrailRateNative(handle());
+        return callDouble(ZelOrderRow::getTrailRateNative);
     }
 
     public String getTimeInForce() {
-        return getTimeInForceNative(handle());
+        return call(ZelOrderRow::getTimeInForceNative);
     }
 
     public String getAccountKind() {
-        return getAccountKindNative(handle());
+        return call(ZelOrderRow::getAccountKindNative);
     }
 
     public String getRequestTXT() {
-        return getRequestTXTNative(handle());
+        return call(ZelOrderRow::getRequestTXTNative);
     }
 
     public String getContingentOrderID() {
-        return getContingentOrderIDNative(handle());
+        return call(ZelOrderRow::getContingentOrderIDNative);
     }
 
     public int getContingencyType() {
-        return getContingencyTypeNative(handle());
+        return callInt(ZelOrderRow::getContingencyTypeNative);
     }
 
     public String getPrimaryID() {
-        return getPrimaryIDNative(handle());
+        return call(ZelOrderRow::getPrimaryIDNative);
     }
 
     public int getOriginAmount() {
-        return getOriginAmountNative(handle());
+        return callInt(ZelOrderRow::getOriginAmountNative);
     }
 
     public int getFilledAmount() {
-        return getFilledAmountNative(handle());
+        return callInt(ZelOrderRow::getFilledAmountNative);
     }
 
     public boolean getWorkingIndicator() {
-        return getWorkingIndicatorNative(handle());
+        return callBoolean(ZelOrderRow::getWorkingIndicatorNative);
     }
 
     public String getPegType() {
-        return getPegTypeNative(handle());
+        return call(ZelOrderRow::getPegTypeNative);
     }
 
     public double getPegOffset() {
-        return getPegOffsetNative(handle());
+        return callDouble(ZelOrderRow::getPegOffsetNative);
     }
 
     /** ExpireDate, as an OLE automation date. */
     public double getExpireDate() {
-        return getExpireDateNative(handle());
+        return callDouble(ZelOrderRow::getExpireDateNative);
     }
 
     public String getValueDate() {
-        return getValueDateNative(handle());
+        return call(ZelOrderRow::getValueDateNative);
     }
 
     public String getParties() {
-        return getPartiesNative(handle());
+        return call(ZelOrderRow::getPartiesNative);
     }
 
     private static native String getOrderIDNative(long handle);

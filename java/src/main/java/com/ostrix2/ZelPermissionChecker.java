@@ -15,143 +15,143 @@ public class ZelPermissionChecker extends AZelObject {
     }
 
     public int canCreateMarketOpenOrder(String instrument) {
-        return canCreateMarketOpenOrderNative(handle(), instrument);
+        return callInt(h -> canCreateMarketOpenOrderNative(h, instrument));
     }
 
     public int canChangeMarketOpenOrder(String instrument) {
-        return canChangeMarketOpenOrderNative(handle(), instrument);
+        return callInt(h -> canChangeMarketOpenOrderNative(h, instrument));
     }
 
     public int canDeleteMarketOpenOrder(String instrument) {
-        return canDeleteMarketOpenOrderNative(handle(), instrument);
+        return callInt(h -> canDeleteMarketOpenOrderNative(h, instrument));
     }
 
     public int canCreateMarketCloseOrder(String instrument) {
-        return canCreateMarketCloseOrderNative(handle(), instrument);
+        return callInt(h -> canCreateMarketCloseOrderNative(h, instrument));
     }
 
     public int canChangeMarketCloseOrder(String instrument) {
-        return canChangeMarketCloseOrderNative(handle(), instrument);
+        return callInt(h -> canChangeMarketCloseOrderNative(h, instrument));
     }
 
     public int canDeleteMarketCloseOrder(String instrument) {
-        return canDeleteMarketCloseOrderNative(handle(), instrument);
+        return callInt(h -> canDeleteMarketCloseOrderNative(h, instrument));
     }
 
     public int canCreateEntryOrder(String instrument) {
-        return canCreateEntryOrderNative(handle(), instrument);
+        return callInt(h -> canCreateEntryOrderNative(h, instrument));
     }
 
     public int canChangeEntryOrder(String instrument) {
-        return canChangeEntryOrderNative(handle(), instrument);
+        return callInt(h -> canChangeEntryOrderNative(h, instrument));
     }
 
     public int canDeleteEntryOrder(String instrument) {
-        return canDeleteEntryOrderNative(handle(), instrument);
+        return callInt(h -> canDeleteEntryOrderNative(h, instrument));
     }
 
     public int canCreateStopLimitOrder(String instrument) {
-        return canCreateStopLimitOrderNative(handle(), instrument);
+        return callInt(h -> canCreateStopLimitOrderNative(h, instrument));
     }
 
     public int canChangeStopLimitOrder(String instrument) {
-        return canChangeStopLimitOrderNative(handle(), instrument);
+        return callInt(h -> canChangeStopLimitOrderNative(h, instrument));
     }
 
     public int canDeleteStopLimitOrder(String instrument) {
-        return canDeleteStopLimitOrderNative(handle(), instrument);
+        return callInt(h -> canDeleteStopLimitOrderNative(h, instrument));
     }
 
     public int canRequestQuote(String instrument) {
-        return canRequestQuoteNative(handle(), instrument);
+        return callInt(h -> canRequestQuoteNative(h, instrument));
     }
 
     public int canAcceptQuote(String instrument) {
-        return canAcceptQuoteNative(handle(), instrument);
+        return callInt(h -> canAcceptQuoteNative(h, instrument));
     }
 
     public int canDeleteQuote(String instrument) {
-        return canDeleteQuoteNative(handle(), instrument);
+        return callInt(h -> canDeleteQuoteNative(h, instrument));
     }
 
     public int canCreateOCO(String instrument) {
-        return canCreateOCONative(handle(), instrument);
+        return callInt(h -> canCreateOCONative(h, instrument));
     }
 
     public int canCreateOTO(String instrument) {
-        return canCreateOTONative(handle(), instrument);
+        return callInt(h -> canCreateOTONative(h, instrument));
     }
 
     public int canJoinToNewContingencyGroup(String instrument) {
-        return canJoinToNewContingencyGroupNative(handle(), instrument);
+        return callInt(h -> canJoinToNewContingencyGroupNative(h, instrument));
     }
 
     public int canJoinToExistingContingencyGroup(String instrument) {
-        return canJoinToExistingContingencyGroupNative(handle(), instrument);
+        return callInt(h -> canJoinToExistingContingencyGroupNative(h, instrument));
     }
 
     public int canRemoveFromContingencyGroup(String instrument) {
-        return canRemoveFromContingencyGroupNative(handle(), instrument);
+        return callInt(h -> canRemoveFromContingencyGroupNative(h, instrument));
     }
 
     public int canChangeOfferSubscription(String instrument) {
-        return canChangeOfferSubscriptionNative(handle(), instrument);
+        return callInt(h -> canChangeOfferSubscriptionNative(h, instrument));
     }
 
     public int canCreateNetCloseOrder(String instrument) {
-        return canCreateNetCloseOrderNative(handle(), instrument);
+        return callInt(h -> canCreateNetCloseOrderNative(h, instrument));
     }
 
     public int canChangeNetCloseOrder(String instrument) {
-        return canChangeNetCloseOrderNative(handle(), instrument);
+        return callInt(h -> canChangeNetCloseOrderNative(h, instrument));
     }
 
     public int canDeleteNetCloseOrder(String instrument) {
-        return canDeleteNetCloseOrderNative(handle(), instrument);
+        return callInt(h -> canDeleteNetCloseOrderNative(h, instrument));
     }
 
     public int canCreateNetStopLimitOrder(String instrument) {
-        return canCreateNetStopLimitOrderNative(handle(), instrument);
+        return callInt(h -> canCreateNetStopLimitOrderNative(h, instrument));
     }
 
     public int canChangeNetStopLimitOrder(String instrument) {
-        return canChangeNetStopLimitOrderNative(handle(), instrument);
+        return callInt(h -> canChangeNetStopLimitOrderNative(h, instrument));
     }
 
     public int canDeleteNetStopLimitOrder(String instrument) {
-        return canDeleteNetStopLimitOrderNative(handle(), instrument);
+        return callInt(h -> canDeleteNetStopLimitOrderNative(h, instrument));
     }
 
     public boolean canUseDynamicTrailingForStop() {
-        return canUseDynamicTrailingForStopNative(handle()) == 1;
+        return callInt(ZelPermissionChecker::canUseDynamicTrailingForStopNative) == 1;
     }
 
     public boolean canUseDynamicTrailingForLimit() {
-        return canUseDynamicTrailingForLimitNative(handle()) == 1;
+        return callInt(ZelPermissionChecker::canUseDynamicTrailingForLimitNative) == 1;
     }
 
     public boolean canUseDynamicTrailingForEntryStop() {
-        return canUseDynamicTrailingForEntryStopNative(handle()) == 1;
+        return callInt(ZelPermissionChecker::canUseDynamicTrailingForEntryStopNative) == 1;
     }
 
     public boolean canUseDynamicTrailingForEntryLimit() {
-        return canUseDynamicTrailingForEntryLimitNative(handle()) == 1;
+        return callInt(ZelPermissionChecker::canUseDynamicTrailingForEntryLimitNative) == 1;
     }
 
     public boolean canUseFluctuateTrailingForStop() {
-        return canUseFluctuateTrailingForStopNative(handle()) == 1;
+        return callInt(ZelPermissionChecker::canUseFluctuateTrailingForStopNative) == 1;
     }
 
     public boolean canUseFluctuateTrailingForLimit() {
-        return canUseFluctuateTrailingForLimitNative(handle()) == 1;
+        return callInt(ZelPermissionChecker::canUseFluctuateTrailingForLimitNative) == 1;
     }
 
     public boolean canUseFluctuateTrailingForEntryStop() {
-        return canUseFluctuateTrailingForEntryStopNative(handle()) == 1;
+        return callInt(ZelPermissionChecker::canUseFluctuateTrailingForEntryStopNative) == 1;
     }
 
     public boolean canUseFluctuateTrailingForEntryLimit() {
-        return canUseFluctuateTrailingForEntryLimitNative(handle()) == 1;
+        return callInt(ZelPermissionChecker::canUseFluctuateTrailingForEntryLimitNative) == 1;
     }
 
     private static native int canCreateMarketOpenOrderNative(long handle, String instrument);

@@ -12,17 +12,17 @@ public class ZelRequest extends AZelObject {
 
     /** The id that the answer's callbacks carry. */
     public String getRequestID() {
-        return getRequestIDNative(handle());
+        return call(ZelRequest::getRequestIDNative);
     }
 
     /** The number of child requests (legs of a batch or group); 0 for a single request. */
     public int getChildrenCount() {
-        return getChildrenCountNative(handle());
+        return callInt(ZelRequest::getChildrenCountNative);
     }
 
     /** The child at index (close it), or null outside 0 to getChildrenCount() - 1. */
     public ZelRequest getChildRequest(int index) {
-        return wrap(getChildRequestNative(handle(), index));
+        return wrap(callLong(h -> getChildRequestNative(h, index)));
     }
 
     private static native String getRequestIDNative(long handle);

@@ -12,7 +12,7 @@ public class ZelRequestFactory extends AZelObject {
 
     /** The price-history time frames (close the collection). */
     public ZelTimeframeCollection getTimeFrameCollection() {
-        long collection = getTimeFrameCollectionNative(handle());
+        long collection = callLong(ZelRequestFactory::getTimeFrameCollectionNative);
         return collection == 0 ? null : new ZelTimeframeCollection(collection);
     }
 
@@ -22,41 +22,44 @@ public class ZelRequestFactory extends AZelObject {
      */
     public ZelRequest createMarketDataSnapshotRequestInstrument(String instrument,
                                                                ZelTimeframe timeframe, int count) {
-        return ZelRequest.wrap(createMarketDataSnapshotRequestInstrumentNative(
-                handle(), instrument, handleOf(timeframe), count));
+        return ZelRequest.wrap(callWith(timeframe, (h, o) ->
+                createMarketDataSnapshotRequestInstrumentNative(h, instrument, o, count)));
     }
 
     /** Sets the time range (OLE automation dates) and weekend flag of a price-history request. */
     public void fillMarketDataSnapshotRequestTime(ZelRequest request, double from, double to,
                                                   boolean includeWeekends) {
-        fillMarketDataSnapshotRequestTimeNative(handle(), handleOf(request), from, to,
-                                                includeWeekends);
+        callWith(request, (h, o) -> {
+            fillMarketDataSnapshotRequestTimeNative(h, o, from, to, includeWeekends);
+            return null;
+        });
     }
 
     /** A refresh of one table ({@link ZelTable}). */
     public ZelRequest createRefreshTableRequest(int table) {
-        return ZelRequest.wrap(createRefreshTableRequestNative(handle(), table));
+        return ZelRequest.wrap(callLong(h -> createRefreshTableRequestNative(h, table)));
     }
 
     /** A refresh of one table restricted to one account. */
     public ZelRequest createRefreshTableRequestByAccount(int table, String accountID) {
-        return ZelRequest.wrap(createRefreshTableRequestByAccountNative(handle(), table, accountID));
+        return ZelRequest.wrap(
+                callLong(h -> createRefreshTableRequestByAccountNative(h, table, accountID)));
     }
 
     /** The order command of valueMap; null with the reason in {@link #getLastError}. */
     public ZelRequest createOrderRequest(ZelValueMap valueMap) {
-        return ZelRequest.wrap(createOrderRequestNative(handle(), handleOf(valueMap)));
+        return ZelRequest.wrap(callWith(valueMap, (h, o) -> createOrderRequestNative(h, o)));
     }
 
     /** A new, empty parameter map; null when the protocol builds no order requests. */
     public ZelValueMap createValueMap() {
-        long map = createValueMapNative(handle());
+        long map = callLong(ZelRequestFactory::createValueMapNative);
         return map == 0 ? null : new ZelValueMap(map);
     }
 
     /** Why the last {@link #createOrderRequest} failed; empty after a success. */
     public String getLastError() {
-        return getLastErrorNative(handle());
+        return call(ZelRequestFactory::getLastErrorNative);
     }
 
     private static native long getTimeFrameCollectionNative(long handle);

@@ -15,19 +15,17 @@ public class ZelResponse extends AZelObject {
 
     /** A {@link ZelResponseType} number. */
     public int getType() {
-        return getTypeNative(handle());
+        return callInt(ZelResponse::getTypeNative);
     }
 
     /** The id of the answered request, empty for a server push. */
     public String getRequestID() {
-        return getRequestIDNative(handle());
+        return call(ZelResponse::getRequestIDNative);
     }
 
     /** A response of its own (close it) over the same reply, usable after a callback returned. */
     public ZelResponse keep() {
-        long handle = handle();
-        addReference();
-        return new ZelResponse(handle);
+        return new ZelResponse(share());
     }
 
     private static native int getTypeNative(long handle);

@@ -12,62 +12,62 @@ public class ZelResponseReaderFactory extends AZelObject {
     }
 
     public ZelTablesUpdatesReader createTablesUpdatesReader(ZelResponse response) {
-        long reader = createTablesUpdatesReaderNative(handle(), ZelResponse.handleOf(response));
+        long reader = callWith(response, (h, o) -> createTablesUpdatesReaderNative(h, o));
         return reader == 0 ? null : new ZelTablesUpdatesReader(reader);
     }
 
     public ZelMarketDataSnapshotResponseReader createMarketDataSnapshotReader(ZelResponse response) {
-        long reader = createMarketDataSnapshotReaderNative(handle(), ZelResponse.handleOf(response));
+        long reader = callWith(response, (h, o) -> createMarketDataSnapshotReaderNative(h, o));
         return reader == 0 ? null : new ZelMarketDataSnapshotResponseReader(reader);
     }
 
     public ZelOffersTableResponseReader createOffersTableReader(ZelResponse response) {
-        long reader = createOffersTableReaderNative(handle(), ZelResponse.handleOf(response));
+        long reader = callWith(response, (h, o) -> createOffersTableReaderNative(h, o));
         return reader == 0 ? null : new ZelOffersTableResponseReader(reader);
     }
 
     public ZelAccountsTableResponseReader createAccountsTableReader(ZelResponse response) {
-        long reader = createAccountsTableReaderNative(handle(), ZelResponse.handleOf(response));
+        long reader = callWith(response, (h, o) -> createAccountsTableReaderNative(h, o));
         return reader == 0 ? null : new ZelAccountsTableResponseReader(reader);
     }
 
     public ZelOrdersTableResponseReader createOrdersTableReader(ZelResponse response) {
-        long reader = createOrdersTableReaderNative(handle(), ZelResponse.handleOf(response));
+        long reader = callWith(response, (h, o) -> createOrdersTableReaderNative(h, o));
         return reader == 0 ? null : new ZelOrdersTableResponseReader(reader);
     }
 
     public ZelTradesTableResponseReader createTradesTableReader(ZelResponse response) {
-        long reader = createTradesTableReaderNative(handle(), ZelResponse.handleOf(response));
+        long reader = callWith(response, (h, o) -> createTradesTableReaderNative(h, o));
         return reader == 0 ? null : new ZelTradesTableResponseReader(reader);
     }
 
     public ZelClosedTradesTableResponseReader createClosedTradesTableReader(ZelResponse response) {
-        long reader = createClosedTradesTableReaderNative(handle(), ZelResponse.handleOf(response));
+        long reader = callWith(response, (h, o) -> createClosedTradesTableReaderNative(h, o));
         return reader == 0 ? null : new ZelClosedTradesTableResponseReader(reader);
     }
 
     public ZelMessagesTableResponseReader createMessagesTableReader(ZelResponse response) {
-        long reader = createMessagesTableReaderNative(handle(), ZelResponse.handleOf(response));
+        long reader = callWith(response, (h, o) -> createMessagesTableReaderNative(h, o));
         return reader == 0 ? null : new ZelMessagesTableResponseReader(reader);
     }
 
     public ZelOrderResponseReader createOrderResponseReader(ZelResponse response) {
-        long reader = createOrderResponseReaderNative(handle(), ZelResponse.handleOf(response));
+        long reader = callWith(response, (h, o) -> createOrderResponseReaderNative(h, o));
         return reader == 0 ? null : new ZelOrderResponseReader(reader);
     }
 
     public ZelLastOrderUpdateResponseReader createLastOrderUpdateResponseReader(ZelResponse response) {
-        long reader = createLastOrderUpdateResponseReaderNative(handle(), ZelResponse.handleOf(response));
+        long reader = callWith(response, (h, o) -> createLastOrderUpdateResponseReaderNative(h, o));
         return reader == 0 ? null : new ZelLastOrderUpdateResponseReader(reader);
     }
 
     public ZelCommandResponseReader createCommandResponseReader(ZelResponse response) {
-        long reader = createCommandResponseReaderNative(handle(), ZelResponse.handleOf(response));
+        long reader = callWith(response, (h, o) -> createCommandResponseReaderNative(h, o));
         return reader == 0 ? null : new ZelCommandResponseReader(reader);
     }
 
     public ZelSystemPropertiesReader createSystemPropertiesReader(ZelResponse response) {
-        long reader = createSystemPropertiesReaderNative(handle(), ZelResponse.handleOf(response));
+        long reader = callWith(response, (h, o) -> createSystemPropertiesReaderNative(h, o));
         return reader == 0 ? null : new ZelSystemPropertiesReader(reader);
     }
 
@@ -76,7 +76,7 @@ public class ZelResponseReaderFactory extends AZelObject {
      * true when the response was such a reply, else false and nothing changes.
      */
     public boolean processMarginRequirementsResponse(ZelResponse response) {
-        return processMarginRequirementsResponseNative(handle(), ZelResponse.handleOf(response));
+        return callWith(response, (h, o) -> processMarginRequirementsResponseNative(h, o));
     }
 
     private static native long createTablesUpdatesReaderNative(long handle, long response);

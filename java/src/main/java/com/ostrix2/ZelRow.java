@@ -11,27 +11,23 @@ public class ZelRow extends AZelObject {
     }
 
     public Object getCell(int column) {
-        return getCellNative(handle(), column);
+        return call(h -> getCellNative(h, column));
     }
 
     /** Whether the last update changed the cell; false outside the row's columns. */
     public boolean isCellChanged(int column) {
-        return isCellChangedNative(handle(), column);
+        return callBoolean(h -> isCellChangedNative(h, column));
     }
 
     /** The row's columns (close the collection). */
     public ZelTableColumnCollection columns() {
-        long columns = columnsNative(handle());
+        long columns = callLong(ZelRow::columnsNative);
         return columns == 0 ? null : new ZelTableColumnCollection(columns);
     }
 
     /** A {@link ZelTable} number. */
     public int tableType() {
-        return tableTypeNative(handle());
-    }
-
-    static long handleOf(ZelRow row) {
-        return row == null ? 0 : row.handle();
+        return callInt(ZelRow::tableTypeNative);
     }
 
     private static native Object getCellNative(long handle, int column);

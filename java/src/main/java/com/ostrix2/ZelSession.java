@@ -1,7 +1,10 @@
 package com.ostrix2;
 
+import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.CopyOnWriteArrayList;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.atomic.AtomicLong;
 
 /**
  * One connection to the broker's servers ({@link ZelTransport#createSession}). Status changes and
@@ -14,17 +17,22 @@ import java.util.concurrent.CopyOnWriteArrayList;
 public class ZelSession extends AZelObject {
     /** The sessions whose callback runs on the current thread, innermost last. */
     private static final ThreadLocal<Integer> sCallbackDepth = ThreadLocal.withInitial(() -> 0);
+    /** Closes asked for by the current thread's callbacks, let go when the outermost returns. */
+    private static final ThreadLocal<List<CountDownLatch>> sClosesAfterCallback =
+        ThreadLocal.withInitial(ArrayList::new);
 
     private final List<ZelSessionStatusListener> mStatusListeners = new CopyOnWriteArrayList<>();
     private final List<ZelResponseListener> mResponseListeners = new CopyOnWriteArrayList<>();
-    /** Orders report URLs against logout and close; guards mListener. */
-    private final Object mLock = new Object();
-    private long mListener;
+    /**
+     * The native listener; 0 once released. No Java lock is held across a call into the session:
+     * logout waits for callbacks in progress, which may call the session themselves.
+     */
+    private final AtomicLong mListener = new AtomicLong();
 
     ZelSession(long handle) {
         super(handle);
-        mListener = createSessionNativeListener(handle);
-        if (mListener == 0) {
+        mListener.set(createSessionNativeListener(handle));
+        if (mListener.get() == 0) {
             super.close();
             throw new IllegalStateException("the session listener could not be created");
         }
@@ -51,25 +59,26 @@ public class ZelSession extends AZelObject {
      * disconnected; otherwise nothing happens.
      */
     public void login(String user, String password, String url, String connection) {
-        loginNative(handle(), user, password, url, connection);
+        run(h -> loginNative(h, user, password, url, connection));
     }
 
-    /** Reports disconnecting, closes the connections and reports disconnected, on this thread. */
+    /**
+     * Reports disconnecting, closes the connections and reports disconnected, on this thread.
+     * While another logout is in progress it returns at once.
+     */
     public void logout() {
-        synchronized (mLock) {
-            logoutNative(handle());
-        }
+        run(ZelSession::logoutNative);
     }
 
     /** The rules of the current login (close them), or null. */
     public ZelLoginRules getLoginRules() {
-        long rules = getLoginRulesNative(handle());
+        long rules = callLong(ZelSession::getLoginRulesNative);
         return rules == 0 ? null : new ZelLoginRules(rules);
     }
 
     /** The trading sessions offered at this login (close the collection), or null. */
     public ZelSessionDescriptorCollection getTradingSessionDescriptors() {
-        long descriptors = getTradingSessionDescriptorsNative(handle());
+        long descriptors = callLong(ZelSession::getTradingSessionDescriptorsNative);
         return descriptors == 0 ? null : new ZelSessionDescriptorCollection(descriptors);
     }
 
@@ -78,45 +87,48 @@ public class ZelSession extends AZelObject {
      * {@link ZelSessionStatus#TRADING_SESSION_REQUESTED}.
      */
     public void setTradingSession(String sessionID, String pin) {
-        setTradingSessionNative(handle(), sessionID, pin);
+        run(h -> setTradingSessionNative(h, sessionID, pin));
     }
 
     /** The request factory (close it); null unless connected. */
     public ZelRequestFactory getRequestFactory() {
-        long factory = getRequestFactoryNative(handle());
+        long factory = callLong(ZelSession::getRequestFactoryNative);
         return factory == 0 ? null : new ZelRequestFactory(factory);
     }
 
     /** The response-reader factory (close it); null unless connected. */
     public ZelResponseReaderFactory getResponseReaderFactory() {
-        long factory = getResponseReaderFactoryNative(handle());
+        long factory = callLong(ZelSession::getResponseReaderFactoryNative);
         return factory == 0 ? null : new ZelResponseReaderFactory(factory);
     }
 
     /** Sends request; the session keeps what it needs, so the caller may close it afterwards. */
     public void sendRequest(ZelRequest request) {
-        sendRequestNative(handle(), handleOf(request));
+        callWith(request, (h, o) -> {
+            sendRequestNative(h, o);
+            return null;
+        });
     }
 
     /** The session's time converter (close it). */
     public ZelTimeConverter getTimeConverter() {
-        long converter = getTimeConverterNative(handle());
+        long converter = callLong(ZelSession::getTimeConverterNative);
         return converter == 0 ? null : new ZelTimeConverter(converter);
     }
 
     /** A {@link ZelPriceUpdateMode} number. */
     public int getPriceUpdateMode() {
-        return getPriceUpdateModeNative(handle());
+        return callInt(ZelSession::getPriceUpdateModeNative);
     }
 
     /** Whether the next login receives prices ({@link ZelPriceUpdateMode}). */
     public void setPriceUpdateMode(int mode) {
-        setPriceUpdateModeNative(handle(), mode);
+        run(h -> setPriceUpdateModeNative(h, mode));
     }
 
     /** The last server time seen, as an OLE automation date; 0 before any. */
     public double getServerTime() {
-        return getServerTimeNative(handle());
+        return callDouble(ZelSession::getServerTimeNative);
     }
 
     /**
@@ -126,20 +138,36 @@ public class ZelSession extends AZelObject {
      */
     public String getReportURL(ZelAccountRow account, double from, double to, String format,
                                String reportName, String lc, int cp) {
-        synchronized (mLock) {
-            return getReportURLNative(handle(), ZelRow.handleOf(account), from, to, format,
-                                      reportName, lc, cp);
-        }
+        return callWith(account, (h, o) -> getReportURLNative(h, o, from, to, format, reportName,
+                                                              lc, cp));
     }
 
     /**
-     * Detaches the listeners and gives the session's reference back. Called from within one of
-     * the session's own callbacks, it takes effect on another thread once the callback returned.
+     * Detaches the listeners and gives the session's reference back, once the calls in flight on
+     * other threads have returned (a logout in progress among them); later calls throw. Called
+     * from within one of the session's own callbacks, it takes effect on another thread once the
+     * callback returned.
      */
     @Override
     public void close() {
         if (sCallbackDepth.get() > 0) {
-            Thread closer = new Thread(this::closeNow, "ZelSession close");
+            CountDownLatch callbackReturned = new CountDownLatch(1);
+            sClosesAfterCallback.get().add(callbackReturned);
+            Thread closer = new Thread(() -> {
+                boolean interrupted = false;
+                while (true) {
+                    try {
+                        callbackReturned.await();
+                        break;
+                    } catch (InterruptedException e) {
+                        interrupted = true;
+                    }
+                }
+                closeNow();
+                if (interrupted) {
+                    Thread.currentThread().interrupt();
+                }
+            }, "ZelSession close");
             closer.setDaemon(true);
             closer.start();
             return;
@@ -148,16 +176,16 @@ public class ZelSession extends AZelObject {
     }
 
     private void closeNow() {
-        long listener;
-        synchronized (mLock) {
-            listener = mListener;
-            mListener = 0;
+        long handle = detach();
+        if (handle == 0) {
+            return;  // closed already, or by another thread now
         }
         // The listener first: it holds the session without a reference.
+        long listener = mListener.getAndSet(0);
         if (listener != 0) {
             releaseSessionNativeListener(listener);
         }
-        super.close();
+        releaseHandle(handle);
     }
 
     // Called by the bridge on the library's threads.
@@ -204,7 +232,7 @@ public class ZelSession extends AZelObject {
                 }
             }
         } finally {
-            lent.detach();
+            lent.detach();  // waits for calls of other threads on it; later ones throw
             leaveCallback();
         }
     }
@@ -249,6 +277,11 @@ public class ZelSession extends AZelObject {
         int depth = sCallbackDepth.get() - 1;
         if (depth == 0) {
             sCallbackDepth.remove();
+            List<CountDownLatch> closes = sClosesAfterCallback.get();
+            sClosesAfterCallback.remove();
+            for (CountDownLatch close : closes) {
+                close.countDown();
+            }
         } else {
             sCallbackDepth.set(depth);
         }

@@ -8,19 +8,19 @@ public class ZelSessionDescriptor extends AZelObject {
 
     /** The id to pass to {@link ZelSession#setTradingSession}. */
     public String getID() {
-        return ZelSessionDescriptorCollection.getIDNative(handle());
+        return call(ZelSessionDescriptorCollection::getIDNative);
     }
 
     public String getName() {
-        return ZelSessionDescriptorCollection.getNameNative(handle());
+        return call(ZelSessionDescriptorCollection::getNameNative);
     }
 
     public String getDescription() {
-        return ZelSessionDescriptorCollection.getDescriptionNative(handle());
+        return call(ZelSessionDescriptorCollection::getDescriptionNative);
     }
 
     /** Whether choosing this session needs a PIN. */
     public boolean requiresPin() {
-        return ZelSessionDescriptorCollection.requiresPinNative(handle());
+        return callBoolean(ZelSessionDescriptorCollection::requiresPinNative);
     }
 }

@@ -7,12 +7,12 @@ public class ZelSessionDescriptorCollection extends AZelObject {
     }
 
     public int size() {
-        return sizeNative(handle());
+        return callInt(ZelSessionDescriptorCollection::sizeNative);
     }
 
     /** The descriptor at index (close it), or null outside 0 to size() - 1. */
     public ZelSessionDescriptor get(int index) {
-        long descriptor = getNative(handle(), index);
+        long descriptor = callLong(h -> getNative(h, index));
         return descriptor == 0 ? null : new ZelSessionDescriptor(descriptor);
     }
 

@@ -10,13 +10,13 @@ public class ZelSystemPropertiesReader extends AZelObject {
     }
 
     public int size() {
-        return sizeNative(handle());
+        return callInt(ZelSystemPropertiesReader::sizeNative);
     }
 
     /** The name and value of pair index, or null outside 0 to size() - 1. */
     public Map.Entry<String, String> getProperty(int index) {
         AtomicReference<String> value = new AtomicReference<>();
-        String name = getPropertyNative(handle(), index, value);
+        String name = call(h -> getPropertyNative(h, index, value));
         return name == null ? null : Map.entry(name, value.get() == null ? "" : value.get());
     }
 

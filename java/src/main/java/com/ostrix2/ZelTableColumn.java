@@ -7,11 +7,11 @@ public class ZelTableColumn extends AZelObject {
     }
 
     public String getID() {
-        return ZelTableColumnCollection.getIDNative(handle());
+        return call(ZelTableColumnCollection::getIDNative);
     }
 
     /** A {@link ZelColumnType} number. */
     public int getType() {
-        return ZelTableColumnCollection.getTypeNative(handle());
+        return callInt(ZelTableColumnCollection::getTypeNative);
     }
 }

@@ -7,18 +7,18 @@ public class ZelTableColumnCollection extends AZelObject {
     }
 
     public int size() {
-        return sizeNative(handle());
+        return callInt(ZelTableColumnCollection::sizeNative);
     }
 
     /** The column at index (close it), or null outside 0 to size() - 1. */
     public ZelTableColumn get(int index) {
-        long column = getNative(handle(), index);
+        long column = callLong(h -> getNative(h, index));
         return column == 0 ? null : new ZelTableColumn(column);
     }
 
     /** The column whose id equals id exactly, case included (close it), or null. */
     public ZelTableColumn find(String id) {
-        long column = findNative(handle(), id);
+        long column = callLong(h -> findNative(h, id));
         return column == 0 ? null : new ZelTableColumn(column);
     }
 

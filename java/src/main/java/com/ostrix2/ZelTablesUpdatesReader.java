@@ -11,21 +11,21 @@ public class ZelTablesUpdatesReader extends AZelObject {
 
     /** The server time of the update (OLE automation date). */
     public double getServerTime() {
-        return getServerTimeNative(handle());
+        return callDouble(ZelTablesUpdatesReader::getServerTimeNative);
     }
 
     public int size() {
-        return sizeNative(handle());
+        return callInt(ZelTablesUpdatesReader::sizeNative);
     }
 
     /** A {@link ZelTableUpdateType} number, or -1. */
     public int getUpdateType(int index) {
-        return getUpdateTypeNative(handle(), index);
+        return callInt(h -> getUpdateTypeNative(h, index));
     }
 
     /** A {@link ZelTable} number, or -1; it tells which row getter answers for the row. */
     public int getUpdateTable(int index) {
-        return getUpdateTableNative(handle(), index);
+        return callInt(h -> getUpdateTableNative(h, index));
     }
 
     /** The row at index as the row class of its table (close it), or null. */
@@ -42,32 +42,32 @@ public class ZelTablesUpdatesReader extends AZelObject {
     }
 
     public ZelOfferRow getOfferRow(int index) {
-        long row = getOfferRowNative(handle(), index);
+        long row = callLong(h -> getOfferRowNative(h, index));
         return row == 0 ? null : new ZelOfferRow(row);
     }
 
     public ZelAccountRow getAccountRow(int index) {
-        long row = getAccountRowNative(handle(), index);
+        long row = callLong(h -> getAccountRowNative(h, index));
         return row == 0 ? null : new ZelAccountRow(row);
     }
 
     public ZelOrderRow getOrderRow(int index) {
-        long row = getOrderRowNative(handle(), index);
+        long row = callLong(h -> getOrderRowNative(h, index));
         return row == 0 ? null : new ZelOrderRow(row);
     }
 
     public ZelTradeRow getTradeRow(int index) {
-        long row = getTradeRowNative(handle(), index);
+        long row = callLong(h -> getTradeRowNative(h, index));
         return row == 0 ? null : new ZelTradeRow(row);
     }
 
     public ZelClosedTradeRow getClosedTradeRow(int index) {
-        long row = getClosedTradeRowNative(handle(), index);
+        long row = callLong(h -> getClosedTradeRowNative(h, index));
         return row == 0 ? null : new ZelClosedTradeRow(row);
     }
 
     public ZelMessageRow getMessageRow(int index) {
-        long row = getMessageRowNative(handle(), index);
+        long row = callLong(h -> getMessageRowNative(h, index));
         return row == 0 ? null : new ZelMessageRow(row);
     }
 

@@ -7,17 +7,17 @@ public class ZelTimeframe extends AZelObject {
     }
 
     public String getID() {
-        return getIDNative(handle());
+        return call(ZelTimeframe::getIDNative);
     }
 
     /** A {@link ZelTimeframeUnit} number. */
     public int getUnit() {
-        return getUnitNative(handle());
+        return callInt(ZelTimeframe::getUnitNative);
     }
 
     /** The number of units per bar. */
     public int getSize() {
-        return getSizeNative(handle());
+        return callInt(ZelTimeframe::getSizeNative);
     }
 
     private static native String getIDNative(long handle);

@@ -7,12 +7,12 @@ public class ZelTimeframeCollection extends AZelObject {
     }
 
     public int size() {
-        return sizeNative(handle());
+        return callInt(ZelTimeframeCollection::sizeNative);
     }
 
     /** The time frame at index (close it), or null outside 0 to size() - 1. */
     public ZelTimeframe get(int index) {
-        long timeframe = getByIntNative(handle(), index);
+        long timeframe = callLong(h -> getByIntNative(h, index));
         return timeframe == 0 ? null : new ZelTimeframe(timeframe);
     }
 

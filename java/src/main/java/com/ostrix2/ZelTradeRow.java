@@ -13,80 +13,80 @@ public class ZelTradeRow extends ZelRow {
     }
 
     public String getTradeID() {
-        return getTradeIDNative(handle());
+        return call(ZelTradeRow::getTradeIDNative);
     }
 
     public String getAccountID() {
-        return getAccountIDNative(handle());
+        return call(ZelTradeRow::getAccountIDNative);
     }
 
     public String getAccountName() {
-        return getAccountNameNative(handle());
+        return call(ZelTradeRow::getAccountNameNative);
     }
 
     public String getAccountKind() {
-        return getAccountKindNative(handle());
+        return call(ZelTradeRow::getAccountKindNative);
     }
 
     public String getOfferID() {
-        return getOfferIDNative(handle());
+        return call(ZelTradeRow::getOfferIDNative);
     }
 
     public int getAmount() {
-        return getAmountNative(handle());
+        return callInt(ZelTradeRow::getAmountNative);
     }
 
     public String getBuySell() {
-        return getBuySellNative(handle());
+        return call(ZelTradeRow::getBuySellNative);
     }
 
     public double getOpenRate() {
-        return getOpenRateNative(handle());
+        return callDouble(ZelTradeRow::getOpenRateNative);
     }
 
     /** OpenTime, as an OLE automation date. */
     public double getOpenTime() {
-        return getOpenTimeNative(handle());
+        return callDouble(ZelTradeRow::getOpenTimeNative);
     }
 
     public String getOpenQuoteID() {
-        return getOpenQuoteIDNative(handle());
+        return call(ZelTradeRow::getOpenQuoteIDNative);
     }
 
     public String getOpenOrderID() {
-        return getOpenOrderIDNative(handle());
+        return call(ZelTradeRow::getOpenOrderIDNative);
     }
 
     public String getOpenOrderReqID() {
-        return getOpenOrderReqIDNative(handle());
+        return call(ZelTradeRow::getOpenOrderReqIDNative);
     }
 
     public String getOpenOrderRequestTXT() {
-        return getOpenOrderRequestTXTNative(handle());
+        return call(ZelTradeRow::getOpenOrderRequestTXTNative);
     }
 
     public double getCommission() {
-        return getCommissionNative(handle());
+        return callDouble(ZelTradeRow::getCommissionNative);
     }
 
     public double getRolloverInterest() {
-        return getRolloverInterestNative(handle());
+        return callDouble(ZelTradeRow::getRolloverInterestNative);
     }
 
     public String getTradeIDOrigin() {
-        return getTradeIDOriginNative(handle());
+        return call(ZelTradeRow::getTradeIDOriginNative);
     }
 
     public int getUsedMargin() {
-        return getUsedMarginNative(handle());
+        return callInt(ZelTradeRow::getUsedMarginNative);
     }
 
     public String getValueDate() {
-        return getValueDateNative(handle());
+        return call(ZelTradeRow::getValueDateNative);
     }
 
     public String getParties() {
-        return getPartiesNative(handle());
+        return call(ZelTradeRow::getPartiesNative);
     }
 
     private static native String getTradeIDNative(long handle);

@@ -15,85 +15,85 @@ public class ZelTradingSettingsProvider extends AZelObject {
     // Conditional distances in points.
 
     public int getCondDistStopForTrade(String instrument) {
-        return getCondDistStopForTradeNative(handle(), instrument);
+        return callInt(h -> getCondDistStopForTradeNative(h, instrument));
     }
 
     public int getCondDistLimitForTrade(String instrument) {
-        return getCondDistLimitForTradeNative(handle(), instrument);
+        return callInt(h -> getCondDistLimitForTradeNative(h, instrument));
     }
 
     public int getCondDistStopForEntryOrder(String instrument) {
-        return getCondDistStopForEntryOrderNative(handle(), instrument);
+        return callInt(h -> getCondDistStopForEntryOrderNative(h, instrument));
     }
 
     public int getCondDistLimitForEntryOrder(String instrument) {
-        return getCondDistLimitForEntryOrderNative(handle(), instrument);
+        return callInt(h -> getCondDistLimitForEntryOrderNative(h, instrument));
     }
 
     public int getCondDistEntryStop(String instrument) {
-        return getCondDistEntryStopNative(handle(), instrument);
+        return callInt(h -> getCondDistEntryStopNative(h, instrument));
     }
 
     public int getCondDistEntryLimit(String instrument) {
-        return getCondDistEntryLimitNative(handle(), instrument);
+        return callInt(h -> getCondDistEntryLimitNative(h, instrument));
     }
 
     // Quantity limits and the base unit size of an order for the account (may be null).
 
     public int getMinQuantity(String instrument, ZelAccountRow account) {
-        return getMinQuantityNative(handle(), instrument, ZelRow.handleOf(account));
+        return callWith(account, (h, o) -> getMinQuantityNative(h, instrument, o));
     }
 
     public int getMaxQuantity(String instrument, ZelAccountRow account) {
-        return getMaxQuantityNative(handle(), instrument, ZelRow.handleOf(account));
+        return callWith(account, (h, o) -> getMaxQuantityNative(h, instrument, o));
     }
 
     public int getBaseUnitSize(String instrument, ZelAccountRow account) {
-        return getBaseUnitSizeNative(handle(), instrument, ZelRow.handleOf(account));
+        return callWith(account, (h, o) -> getBaseUnitSizeNative(h, instrument, o));
     }
 
     /** A {@link ZelMarketStatus} number. */
     public int getMarketStatus(String instrument) {
-        return getMarketStatusNative(handle(), instrument);
+        return callInt(h -> getMarketStatusNative(h, instrument));
     }
 
     // Trailing-step range in points.
 
     public int getMinTrailingStepForStop() {
-        return getMinTrailingStepForStopNative(handle());
+        return callInt(ZelTradingSettingsProvider::getMinTrailingStepForStopNative);
     }
 
     public int getMinTrailingStepForLimit() {
-        return getMinTrailingStepForLimitNative(handle());
+        return callInt(ZelTradingSettingsProvider::getMinTrailingStepForLimitNative);
     }
 
     public int getMinTrailingStepForEntryStop() {
-        return getMinTrailingStepForEntryStopNative(handle());
+        return callInt(ZelTradingSettingsProvider::getMinTrailingStepForEntryStopNative);
     }
 
     public int getMinTrailingStepForEntryLimit() {
-        return getMinTrailingStepForEntryLimitNative(handle());
+        return callInt(ZelTradingSettingsProvider::getMinTrailingStepForEntryLimitNative);
     }
 
     public int getMaxTrailingStepForStop() {
-        return getMaxTrailingStepForStopNative(handle());
+        return callInt(ZelTradingSettingsProvider::getMaxTrailingStepForStopNative);
     }
 
     public int getMaxTrailingStepForLimit() {
-        return getMaxTrailingStepForLimitNative(handle());
+        return callInt(ZelTradingSettingsProvider::getMaxTrailingStepForLimitNative);
     }
 
     public int getMaxTrailingStepForEntryStop() {
-        return getMaxTrailingStepForEntryStopNative(handle());
+        return callInt(ZelTradingSettingsProvider::getMaxTrailingStepForEntryStopNative);
     }
 
     public int getMaxTrailingStepForEntryLimit() {
-        return getMaxTrailingStepForEntryLimitNative(handle());
+        return callInt(ZelTradingSettingsProvider::getMaxTrailingStepForEntryLimitNative);
     }
 
     /** The margin requirement of the account for one base unit of the instrument; 0 without one. */
     public double getMMR(String instrument, ZelAccountRow account) {
-        return getMMRNative(handle(), instrument, ZelRow.handleOf(account));
+        return callWith(account, (h, o) -> getMMRNative(h, instrument, o));
     }
 
     /**
@@ -105,7 +105,8 @@ public class ZelTradingSettingsProvider extends AZelObject {
         java.util.concurrent.atomic.AtomicReference<Double> first = new java.util.concurrent.atomic.AtomicReference<>(0.0);
         java.util.concurrent.atomic.AtomicReference<Double> second = new java.util.concurrent.atomic.AtomicReference<>(0.0);
         java.util.concurrent.atomic.AtomicReference<Double> third = new java.util.concurrent.atomic.AtomicReference<>(0.0);
-        boolean complete = getMargins(handle(), instrument, ZelRow.handleOf(account), first, second, third);
+        boolean complete = callWith(account, (h, o) ->
+                getMargins(h, instrument, o, first, second, third));
         return new ZelMargins(complete, first.get(), second.get(), third.get());
     }
 

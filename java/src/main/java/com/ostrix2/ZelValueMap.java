@@ -12,45 +12,48 @@ public class ZelValueMap extends AZelObject {
 
     /** Stores a text under key; a null value removes the key. */
     public void setString(int key, String value) {
-        setStringNative(handle(), key, value);
+        run(h -> setStringNative(h, key, value));
     }
 
     public void setDouble(int key, double value) {
-        setDoubleNative(handle(), key, value);
+        run(h -> setDoubleNative(h, key, value));
     }
 
     public void setInt(int key, int value) {
-        setIntNative(handle(), key, value);
+        run(h -> setIntNative(h, key, value));
     }
 
     public void setBoolean(int key, boolean value) {
-        setBooleanNative(handle(), key, value);
+        run(h -> setBooleanNative(h, key, value));
     }
 
     /** A deep copy (close it). */
     public ZelValueMap copy() {
-        long map = cloneNative(handle());
+        long map = callLong(ZelValueMap::cloneNative);
         return map == 0 ? null : new ZelValueMap(map);
     }
 
     /** Drops every child map; the parameters stay. */
     public void clearChildren() {
-        clearNative(handle());
+        run(ZelValueMap::clearNative);
     }
 
     public int getChildrenCount() {
-        return getChildrenCountNative(handle());
+        return callInt(ZelValueMap::getChildrenCountNative);
     }
 
     /** The child at index (close it), or null outside 0 to getChildrenCount() - 1. */
     public ZelValueMap getChild(int index) {
-        long child = getChildNative(handle(), index);
+        long child = callLong(h -> getChildNative(h, index));
         return child == 0 ? null : new ZelValueMap(child);
     }
 
     /** Appends child, which the map keeps for itself; a map is never appended to itself. */
     public void appendChild(ZelValueMap child) {
-        appendChildNative(handle(), handleOf(child));
+        callWith(child, (h, o) -> {
+            appendChildNative(h, o);
+            return null;
+        });
     }
 
     private static native void setStringNative(long handle, int key, String value);

@@ -1,12 +1,15 @@
 package com.ostrix2;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertNotSame;
 import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.nio.charset.StandardCharsets;
 import java.util.List;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
@@ -128,6 +131,44 @@ class SessionLoginTest {
             }
             TestSupport.unregisterServer(mUrl);
         }
+    }
+
+    /**
+     * A login name reaches the server as standard UTF-8, a character outside the Basic
+     * Multilingual Plane as its one four-byte sequence, and the server's text that echoes it
+     * comes back as the same Java string. A name holding U+0000 is refused before anything is
+     * sent; an unpaired surrogate goes as U+FFFD.
+     */
+    @Test
+    void loginNamesTravelAsStandardUtf8AndComeBackUnchanged() throws Exception {
+        record Case(String name, String received) {}
+        List<Case> cases = List.of(
+            new Case("trader-\uD83D\uDE00", "trader-\uD83D\uDE00"),  // a face, U+1F600
+            new Case("na\u00efve \u20ac", "na\u00efve \u20ac"),
+            new Case("lone-\uD800-x", "lone-\uFFFD-x"));
+        for (Case c : cases) {
+            TestSupport.registerEchoServer(mUrl);
+            try (ZelSession session = ZelTransport.createSession()) {
+                Events events = new Events();
+                session.addStatusListener(events.statusListener());
+                session.login(c.name(), "pw-secret", mUrl, "conn-1");
+                byte[] received = TestSupport.connectedUser(mUrl, 20_000);
+                assertArrayEquals(c.received().getBytes(StandardCharsets.UTF_8), received, c.name());
+                String event;
+                do {
+                    event = events.next();
+                } while (event.startsWith("status") && !event.equals("status 0"));
+                assertEquals("failed " + c.received(), event);
+            }
+            TestSupport.unregisterServer(mUrl);
+        }
+        assertEquals(4, "\uD83D\uDE00".getBytes(StandardCharsets.UTF_8).length);
+
+        assertThrows(IllegalArgumentException.class,
+                     () -> mSession.login("trader\u0000-1", "pw-secret", mUrl, "conn-1"));
+        assertThrows(IllegalArgumentException.class,
+                     () -> mSession.login("trader-1", "pw\u0000", mUrl, "conn-1"));
+        assertTrue(mEvents.drain().isEmpty());  // no login was started
     }
 
     @Test

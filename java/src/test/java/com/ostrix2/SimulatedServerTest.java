@@ -6,15 +6,18 @@ import static org.junit.jupiter.api.Assertions.assertInstanceOf;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.TimeUnit;
+import java.util.function.Consumer;
 import java.util.function.Predicate;
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.AfterEach;
@@ -113,6 +116,57 @@ class SimulatedServerTest {
         }
     }
 
+    /**
+     * Sends a market order of 10000 from a Java parameter map: an opening one (OM), or with a
+     * trade id the close of that trade (CM). Gives its request id.
+     */
+    private String sendMarketOrder(String offerID, String accountID, String buySell,
+                                   String tradeID, String customID) {
+        try (ZelRequestFactory requests = mSession.getRequestFactory();
+             ZelValueMap order = requests.createValueMap()) {
+            order.setString(ZelRequestParams.COMMAND, "CreateOrder");
+            order.setString(ZelRequestParams.ORDER_TYPE, tradeID == null ? "OM" : "CM");
+            order.setString(ZelRequestParams.OFFER_ID, offerID);
+            order.setString(ZelRequestParams.ACCOUNT_ID, accountID);
+            if (tradeID != null) {
+                order.setString(ZelRequestParams.TRADE_ID, tradeID);
+            }
+            order.setString(ZelRequestParams.BUY_SELL, buySell);
+            order.setInt(ZelRequestParams.AMOUNT, 10000);
+            if (customID != null) {
+                order.setString(ZelRequestParams.CUSTOM_ID, customID);
+            }
+            try (ZelRequest request = requests.createOrderRequest(order)) {
+                assertNotNull(request, requests.getLastError());
+                mSession.sendRequest(request);
+                return request.getRequestID();
+            }
+        }
+    }
+
+    /**
+     * Waits for the push that inserts a trade, runs check on its row (read from Java) and gives
+     * its trade id.
+     */
+    private String nextPushedTrade(Consumer<ZelTradeRow> check) throws InterruptedException {
+        while (true) {
+            Answer push = next(a -> a.kind().equals("updates"));
+            try (ZelResponseReaderFactory readers = mSession.getResponseReaderFactory();
+                 ZelTablesUpdatesReader updates = readers.createTablesUpdatesReader(push.response())) {
+                for (int i = 0; i < updates.size(); ++i) {
+                    if (updates.getUpdateTable(i) != ZelTable.TRADES) {
+                        continue;
+                    }
+                    assertEquals(ZelTableUpdateType.INSERT, updates.getUpdateType(i));
+                    try (ZelTradeRow trade = updates.getTradeRow(i)) {
+                        check.accept(trade);
+                        return trade.getTradeID();
+                    }
+                }
+            }
+        }
+    }
+
     /** The ids of the first row of the login's offers and accounts replies. */
     private String[] firstOfferAndAccount() {
         try (ZelLoginRules rules = mSession.getLoginRules();
@@ -202,23 +256,7 @@ class SimulatedServerTest {
             assertEquals(0, 10000 % unit);
         }
 
-        String requestID;
-        try (ZelRequestFactory requests = mSession.getRequestFactory();
-             ZelValueMap order = requests.createValueMap()) {
-            order.setString(ZelRequestParams.COMMAND, "CreateOrder");
-            order.setString(ZelRequestParams.ORDER_TYPE, "OM");
-            order.setString(ZelRequestParams.OFFER_ID, offerID);
-            order.setString(ZelRequestParams.ACCOUNT_ID, accountID);
-            order.setString(ZelRequestParams.BUY_SELL, "B");
-            order.setInt(ZelRequestParams.AMOUNT, 10000);
-            order.setString(ZelRequestParams.CUSTOM_ID, "java-e2e");
-            try (ZelRequest request = requests.createOrderRequest(order)) {
-                assertNotNull(request, requests.getLastError());
-                requestID = request.getRequestID();
-                mSession.sendRequest(request);
-            }
-        }
-
+        String requestID = sendMarketOrder(offerID, accountID, "B", null, "java-e2e");
         Answer completed = next(a -> requestID.equals(a.requestID()));
         assertEquals("completed", completed.kind(), completed.error());
         String orderID;
@@ -231,28 +269,14 @@ class SimulatedServerTest {
         }
 
         // The trade comes with a push; read it from Java and from the live table.
-        String tradeID = null;
-        while (tradeID == null) {
-            Answer push = next(a -> a.kind().equals("updates"));
-            try (ZelResponseReaderFactory readers = mSession.getResponseReaderFactory();
-                 ZelTablesUpdatesReader updates = readers.createTablesUpdatesReader(push.response())) {
-                for (int i = 0; i < updates.size(); ++i) {
-                    if (updates.getUpdateTable(i) != ZelTable.TRADES) {
-                        continue;
-                    }
-                    assertEquals(ZelTableUpdateType.INSERT, updates.getUpdateType(i));
-                    try (ZelTradeRow trade = updates.getTradeRow(i)) {
-                        tradeID = trade.getTradeID();
-                        assertEquals(orderID, trade.getOpenOrderID());
-                        assertEquals(accountID, trade.getAccountID());
-                        assertEquals(offerID, trade.getOfferID());
-                        assertEquals("B", trade.getBuySell());
-                        assertEquals(10000, trade.getAmount());
-                        assertTrue(trade.getOpenRate() > 0);
-                    }
-                }
-            }
-        }
+        String tradeID = nextPushedTrade(trade -> {
+            assertEquals(orderID, trade.getOpenOrderID());
+            assertEquals(accountID, trade.getAccountID());
+            assertEquals(offerID, trade.getOfferID());
+            assertEquals("B", trade.getBuySell());
+            assertEquals(10000, trade.getAmount());
+            assertTrue(trade.getOpenRate() > 0);
+        });
         try (ZelTradeRow live = new ZelTradeRow(
                  TestSupport.liveRow(mSession.handle(), ZelTable.TRADES, tradeID))) {
             assertEquals(ZelTable.TRADES, live.tableType());
@@ -264,6 +288,45 @@ class SimulatedServerTest {
             assertTrue((Double) Cells.cell(live, "Close") > 0);
         }
         assertEquals(1, TestSupport.liveTableSize(mSession.handle(), ZelTable.TRADES));
+    }
+
+    /**
+     * A custom id with a character outside the Basic Multilingual Plane reaches the server as
+     * standard UTF-8 (its four-byte sequence) and comes back unchanged on the trade it opens.
+     */
+    @Test
+    void aCustomIdTravelsAsStandardUtf8AndComesBackOnItsTrade() throws Exception {
+        String[] ids = firstOfferAndAccount();
+        String customID = "id-\uD83D\uDE00-\u00e9";
+        String requestID = sendMarketOrder(ids[0], ids[2], "B", null, customID);
+        Answer completed = next(a -> requestID.equals(a.requestID()));
+        assertEquals("completed", completed.kind(), completed.error());
+
+        String tradeID =
+            nextPushedTrade(trade -> assertEquals(customID, trade.getOpenOrderRequestTXT()));
+        // What the server keeps: the bytes of standard UTF-8.
+        String serverBytes = new String(TestSupport.simulatedTrades(), StandardCharsets.ISO_8859_1);
+        String utf8 = new String(customID.getBytes(StandardCharsets.UTF_8), StandardCharsets.ISO_8859_1);
+        assertTrue(serverBytes.contains(utf8), "the server holds no standard UTF-8 of the id");
+        try (ZelTradeRow live = new ZelTradeRow(
+                 TestSupport.liveRow(mSession.handle(), ZelTable.TRADES, tradeID))) {
+            assertEquals(customID, live.getOpenOrderRequestTXT());
+        }
+
+        // U+0000 cannot be part of a library text.
+        try (ZelRequestFactory requests = mSession.getRequestFactory();
+             ZelValueMap order = requests.createValueMap()) {
+            assertThrows(IllegalArgumentException.class,
+                         () -> order.setString(ZelRequestParams.CUSTOM_ID, "a\u0000b"));
+        }
+
+        // The trade is closed again: the server's trades are shared by the tests of this class.
+        String closeID = sendMarketOrder(ids[0], ids[2], "S", tradeID, null);
+        Answer closed = next(a -> closeID.equals(a.requestID()));
+        assertEquals("completed", closed.kind(), closed.error());
+        while (TestSupport.liveTableSize(mSession.handle(), ZelTable.TRADES) != 0) {
+            next(a -> a.kind().equals("updates"));
+        }
     }
 
     @Test

@@ -27,6 +27,21 @@ final class TestSupport {
 
     static native void unregisterServer(String url);
 
+    /**
+     * Registers a server for url offering trading session "D1" without PIN that fails every
+     * login with the user name it received as the error text.
+     */
+    static native void registerEchoServer(String url);
+
+    /** The bytes of the user name of the server's first connection, or null before it. */
+    static native byte[] connectedUser(String url, int timeoutMillis);
+
+    /**
+     * Waits until the client of the server's first connection has begun closing it (a logout or
+     * the end of the session); false at the deadline.
+     */
+    static native boolean waitForServerClose(String url, int timeoutMillis);
+
     /** "selected sub id|extra text" of the server's first login, or null before it. */
     static native String firstLogin(String url, int timeoutMillis);
 
@@ -149,6 +164,9 @@ final class TestSupport {
 
     /** One price step of the simulated server, pushed to every client logged in. */
     static native void publishPrices();
+
+    /** The simulated server's trades reply as it would send it now, as bytes. */
+    static native byte[] simulatedTrades();
 
     /** Takes the simulated server's registration away. */
     static native void stopSimulatedServer();

@@ -1,0 +1,148 @@
+#include "TextCodec.h"
+
+namespace ostrix2 {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool isLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isTrailSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The character starting at units[i] (a surrogate pair taken whole, a lone surrogate as
+// U+FFFD) and the number of units it takes.
+char32_t characterAt(const char16_t* units, std::size_t count, std::size_t i, std::size_t& taken) {
+    const char16_t unit = units[i];
+    taken = 1;
+    if (isLeadSurrogate(unit) && i + 1 < count && isTrailSurrogate(units[i + 1])) {
+        taken = 2;
+        return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+               (static_cast<char32_t>(units[i + 1]) - 0xDC00);
+    }
+    if (isLeadSurrogate(unit) || isTrailSurrogate(unit)) {
+        return kReplacement;
+    }
+    return unit;
+}
+
+std::size_t lengthOf(char32_t code) {
+    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
+// Length of the sequence of modified UTF-8 at text, 0 when it is not one.
+std::size_t modifiedUtf8Sequence(const unsigned char* text) {
+    const unsigned char lead = text[0];
+    if (lead < 0x80) {
+        return 1;
+    }
+    auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    if ((lead & 0xE0) == 0xC0) {
+        return continuation(text[1]) ? 2 : 0;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return continuation(text[1]) && continuation(text[2]) ? 3 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool containsNul(const char16_t* units, std::size_t count) noexcept {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (units[i] == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t utf8Length(const char16_t* units, std::size_t count) noexcept {
+    std::size_t length = 0;
+    for (std::size_t i = 0, taken = 0; i < count; i += taken) {
+        length += lengthOf(characterAt(units, count, i, taken));
+    }
+    return length;
+}
+
+void encodeUtf8(const char16_t* units, std::size_t count, char* out) noexcept {
+    for (std::size_t i = 0, taken = 0; i < count; i += taken) {
+        const char32_t code = characterAt(units, count, i, taken);
+        switch (lengthOf(code)) {
+            case 1:
+                *out++ = static_cast<char>(code);
+                break;
+            case 2:
+                *out++ = static_cast<char>(0xC0 | (code >> 6));
+                *out++ = static_cast<char>(0x80 | (code & 0x3F));
+                break;
+            case 3:
+                *out++ = static_cast<char>(0xE0 | (code >> 12));
+                *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (code & 0x3F));
+                break;
+            default:
+                *out++ = static_cast<char>(0xF0 | (code >> 18));
+                *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (code & 0x3F));
+                break;
+        }
+    }
+}
+
+std::string encodeUtf8(const char16_t* units, std::size_t count) {
+    std::string text(utf8Length(units, count), '\0');
+    encodeUtf8(units, count, text.data());
+    return text;
+}
+
+bool isModifiedUtf8(const char* text) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        const std::size_t length = modifiedUtf8Sequence(p);
+        if (length == 0) {
+            return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+std::u16string decodeUtf8(const char* text) {
+    std::u16string result;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (*p != 0) {
+        const unsigned char lead = *p;
+        char32_t code = 0xFFFD;
+        std::size_t length = 1;
+        if (lead < 0x80) {
+            code = lead;
+        } else if ((lead & 0xE0) == 0xC0 && continuation(p[1])) {
+            code = ((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+            length = 2;
+        } else if ((lead & 0xF0) == 0xE0 && continuation(p[1]) && continuation(p[2])) {
+            code = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            length = 3;
+        } else if ((lead & 0xF8) == 0xF0 && continuation(p[1]) && continuation(p[2]) &&
+                   continuation(p[3])) {
+            code = ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) |
+                   (p[3] & 0x3Fu);
+            length = 4;
+            if (code > 0x10FFFF) {
+                code = 0xFFFD;
+            }
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            result.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            result.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            result.push_back(static_cast<char16_t>(code));
+        }
+        p += length;
+    }
+    return result;
+}
+
+}  // namespace ostrix2
