@@ -1,5 +1,13 @@
 // vexo::date construct and split against the same conversions done with Howard Hinnant's date
 // library (civil calendar <-> days since 1970, then shifted to the OLE epoch).
+//
+// Both sides do the same work around the calendar arithmetic: construct refuses fields that
+// form no valid date and time and adds the time of day with the same divisions; split refuses
+// serials outside 0100-01-01 .. 9999-12-31, and rounds the time of day to the millisecond with
+// the carry of a count of 999 into the next second. Only the calendar algorithm differs:
+// days_from_civil (through year_month_day and sys_days) and civil_from_days on the peer's side.
+// Each conversion is one function call on both sides: ours are exported from the utility
+// library and cannot be inlined into their caller, so the peer's are kept out of line too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -49,31 +57,34 @@ const std::vector<double>& serials() {
 
 constexpr int kOleEpochFromUnix = 25569;  // 1970-01-01 is OLE serial 25569
 
-double peerConstruct(const Civil& c) {
-    using namespace std::chrono;
+[[gnu::noinline]] double peerConstruct(const Civil& c) {
+    if (c.h > 23 || c.mi > 59 || c.s > 59) return 0.0;
     const ::date::year_month_day ymd{::date::year{c.y}, ::date::month{c.m}, ::date::day{c.d}};
-    if (!ymd.ok()) return 0.0;
+    if (c.y > 9999 || !ymd.ok()) return 0.0;
     const int days = ::date::sys_days{ymd}.time_since_epoch().count() + kOleEpochFromUnix;
-    const double t = (3600.0 * c.h + 60.0 * c.mi + c.s) / 86400.0 + c.ms / 86400000.0;
+    const double t = (3600 * c.h + 60 * c.mi + c.s) / 86400.0 + c.ms / 86400000.0;
     return days >= 0 ? days + t : days - t;
 }
 
-Civil peerSplit(double serial) {
+[[gnu::noinline]] Civil peerSplit(double serial) {
     using namespace std::chrono;
+    if (!(serial >= -657434.0 && serial <= 2958465.0)) return {};
     const double a = std::fabs(serial) + 1e-9;
-    const double whole = std::floor(a);
-    int n = static_cast<int>(whole);
+    int n = static_cast<int>(a);
+    const double fraction = a - n;
     if (serial < 0) n = -n;
     const ::date::year_month_day ymd{::date::sys_days{::date::days{n - kOleEpochFromUnix}}};
-    const long ms = static_cast<long>(std::floor((a - whole) * 86400000.0));
+    const long x = static_cast<long>(fraction * 86400000.0) % 86400000;
+    const long ms = x + 1 < 86400000 ? x + 1 : x;  // 999 carries into the next second
     const ::date::hh_mm_ss<milliseconds> tod{milliseconds{ms}};
+    const long sub = tod.subseconds().count();
     return {static_cast<unsigned short>(static_cast<int>(ymd.year())),
             static_cast<unsigned short>(static_cast<unsigned>(ymd.month())),
             static_cast<unsigned short>(static_cast<unsigned>(ymd.day())),
             static_cast<unsigned short>(tod.hours().count()),
             static_cast<unsigned short>(tod.minutes().count()),
             static_cast<unsigned short>(tod.seconds().count()),
-            static_cast<unsigned short>(tod.subseconds().count())};
+            static_cast<unsigned short>(x + 1 < 86400000 ? (sub == 0 ? 0 : sub - 1) : sub)};
 }
 
 void BM_Construct_Vexo(benchmark::State& state) {

@@ -1,7 +1,7 @@
 // Parse throughput of MOX result-set text, against the bound of only finding every ';' and line
 // feed of the same bytes with memchr (the least any splitter of this text has to do), in one run:
 //   - a trades refresh of 10,000 rows: the tokenizer alone, and the trades parser making reader
-//     rows;
+//     rows (with the rows released outside the timed part, and with their release timed too);
 //   - a stream of pushed offer updates (a header and a few OFFER lines each): the offers parser
 //     behind the update routing (tag, type, then the offer's columns), making reader rows as the
 //     update processor does, and storing them in a live offers table.
@@ -169,7 +169,24 @@ void BM_TradesRefresh_Tokenizer(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// The reply read into reader rows; the reader (and so its rows) is released outside the timed
+// part: releasing rows is not reading them (the next series times both).
 void BM_TradesRefresh_ParseReaderRows(benchmark::State& state) {
+    const std::string& text = tradesRefresh();
+    for (auto _ : state) {
+        auto reader = std::make_unique<velqor2::mox::TableRowList<TradeRow>>();
+        TradesParser parser(reader.get(), nullptr, NoTables);
+        CResultSetTokenizer(text.c_str()).tokenize(&parser);
+        benchmark::DoNotOptimize(reader->size());
+        state.PauseTiming();
+        reader.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetItemsProcessed(state.iterations() * kTradeRows);
+}
+
+void BM_TradesRefresh_ParseAndReleaseReaderRows(benchmark::State& state) {
     const std::string& text = tradesRefresh();
     for (auto _ : state) {
         velqor2::mox::TableRowList<TradeRow> reader;
@@ -229,6 +246,7 @@ void BM_OfferUpdates_ParseIntoLiveTable(benchmark::State& state) {
 BENCHMARK(BM_TradesRefresh_MemchrBound);
 BENCHMARK(BM_TradesRefresh_Tokenizer);
 BENCHMARK(BM_TradesRefresh_ParseReaderRows);
+BENCHMARK(BM_TradesRefresh_ParseAndReleaseReaderRows);
 BENCHMARK(BM_OfferUpdates_MemchrBound);
 BENCHMARK(BM_OfferUpdates_ParseReaderRows);
 BENCHMARK(BM_OfferUpdates_ParseIntoLiveTable);

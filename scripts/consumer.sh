@@ -3,7 +3,8 @@
 # their developers would build them (the build dir, build/normal by default, is built already):
 #   1. installs the build into a staging prefix and checks that no installed file names the
 #      build or source tree;
-#   2. builds examples/consumer there with find_package and with pkg-config, and runs both;
+#   2. builds examples/consumer there with find_package and with pkg-config, and the README's
+#      small program, taken from the README, with the README's pkg-config line; runs all three;
 #   3. builds examples/consumer/java against the installed jar and runs it with the installed
 #      JNI library;
 #   4. makes the Debian packages (scripts/package.sh), checks their contents and dependencies,
@@ -26,8 +27,16 @@ quiet() {  # runs a command, showing its output only when it fails
   if ! log=$("$@" 2>&1); then echo "$log" >&2; fail "failed: $*"; fi
 }
 
+# The program of the README's "Using the library", as a reader copies it from the README.
+readme_program() {
+  awk '/^<!-- program: minimal.cpp -->$/ {marked=1; next}
+       marked && /^```cpp$/ {inside=1; next}
+       inside && /^```$/ {exit}
+       inside' README.md
+}
+
 # The C++ consumer against an install at prefix (unpacked under sysroot, if given): once with
-# find_package, once with pkg-config.
+# find_package, once with pkg-config; then the README's program with the README's line.
 cpp_consumers() {
   local name=$1 prefix=$2 sysroot=${3:-}
   quiet cmake -S examples/consumer -B "$work/$name-cmake" -G Ninja \
@@ -42,6 +51,14 @@ cpp_consumers() {
   quiet g++ -std=c++20 "${warnings[@]}" examples/consumer/consumer.cpp $flags \
     -Wl,-rpath,"$prefix/$libdir" -o "$work/$name-pkgconfig"
   echo "   pkg-config:   $("$work/$name-pkgconfig" "$version" | tail -n 1)"
+
+  readme_program >"$work/minimal.cpp"
+  [ -s "$work/minimal.cpp" ] || fail "README.md holds no program"
+  quiet g++ -std=c++20 "${warnings[@]}" "$work/minimal.cpp" $flags \
+    -Wl,-rpath,"$prefix/$libdir" -o "$work/$name-minimal"
+  local out
+  out=$("$work/$name-minimal") || fail "the README's program failed: $out"
+  echo "   README:       $out"
 }
 
 # The Java consumer against an install at prefix.

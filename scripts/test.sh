@@ -27,5 +27,5 @@ scripts/fuzz.sh build/asan
 
 echo "== thread sanitizer build (concurrency tests)"
 scripts/build.sh tsan
-ctest --test-dir build/tsan -j "$jobs" --output-on-failure --no-tests=ignore -L concurrency
+ctest --test-dir build/tsan -j "$jobs" --output-on-failure --no-tests=error -L concurrency
 echo "== all tests passed"

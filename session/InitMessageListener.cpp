@@ -54,7 +54,7 @@ void InitMessageListener::update(IUserSession* session, IMessage* message) {
                  std::strcmp(type, IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT) == 0)) {
                 ResponseFactory::createErrorFromRejectRespone(message, error);
             }
-            m_listener->onRequestFailed(id, error.c_str());
+            m_listener->onRequestFailed(id, ResponseFactory::failureText(error));
         }
     } catch (...) {
     }

@@ -124,7 +124,9 @@ void LoginJob::login() {
         m_data->getExtendedData(sessionID, secrets.pin);
         const TradingSessionDesc* chosen = findOffered(offered, sessionID);
         if (chosen == nullptr) {
-            throw GenericException(Strings::getWrongSystemID());
+            // No id at all: the application's TradingSessionRequested callback chose none.
+            throw GenericException(sessionID.empty() ? Strings::getNoTradingSessionChosen()
+                                                     : Strings::getWrongSystemID());
         }
         session->setTradingSessionDesc(chosen);
         if (chosen->pinRequired()) {

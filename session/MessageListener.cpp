@@ -118,7 +118,7 @@ void CMessageListener::onResponse(IUserSession* session, IMessage* message) {
     const auto response =
         RefPtr<Response>::adopt(ResponseFactory::createResponseFromMessage(request.get(), message, error));
     if (!response) {
-        error = redacted(error.c_str());
+        error = redacted(ResponseFactory::failureText(error));
     }
     const ResponseListeners::Snapshot listeners(m_responseListeners);
     for (IZelResponseListener* listener : listeners) {
@@ -137,7 +137,7 @@ void CMessageListener::onRequestReject(IUserSession* session, IMessage* message)
     }
     std::string error;
     ResponseFactory::createErrorFromRejectRespone(message, error);
-    error = redacted(error.c_str());
+    error = redacted(ResponseFactory::failureText(error));
     const ResponseListeners::Snapshot listeners(m_responseListeners);
     for (IZelResponseListener* listener : listeners) {
         listener->onRequestFailed(id, error.c_str());

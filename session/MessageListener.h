@@ -21,8 +21,9 @@ class IZelRequest;
 //   a pending request sent on the same user session: onRequestCompleted with the response the
 //   response factory built, or onRequestFailed with the factory's text when it built none;
 // - a reject (MSGTYPE_VRAXREQUESTREJECT, MSGTYPE_MARKETDATAREQUESTREJECT) of such a request:
-//   onRequestFailed with the reject's text ("Desc=..." for a request reject);
-// every failure text with the login's secrets (LoginSecrets) replaced by "***";
+//   onRequestFailed with the reject's text;
+// every failure text never empty (ResponseFactory::failureText) and with the login's secrets
+// (LoginSecrets) replaced by "***";
 // - a server push (MSGTYPE_MOXMESSAGE, MSGTYPE_VRAXXMLMESSAGE,
 //   MSGTYPE_VRAXRTMPMARKETDATASNAPSHOT): onTablesUpdates, when the factory makes a response of it.
 // Anything else, a reply without an id, and a reply that no request waits for (or that arrives

@@ -8,6 +8,7 @@
 #include "protocol/fix/FixObjectFactory.h"
 #include "protocol/fix/Level2MarketDataSnapshot.h"
 #include "protocol/fix/MarketDataRequest.h"
+#include "protocol/fix/MarketDataRequestReject.h"
 #include "protocol/fix/MoxMessage.h"
 #include "protocol/fix/RTMPTradeSessionRequest.h"
 #include "protocol/fix/RTMPXmlMessage.h"
@@ -152,9 +153,19 @@ void ResponseFactory::createErrorFromRejectRespone(const IMessage* message, std:
         return;
     }
     error.clear();
+    const char* text = nullptr;
     if (auto* reject = dynamic_cast<CVRAXRequestReject*>(object.get())) {
-        error = Strings::getErrorDesc(reject->getText());
+        text = reject->getText();
+    } else if (auto* marketData = dynamic_cast<CMarketDataRequestReject*>(object.get())) {
+        text = marketData->getText();
     }
+    if (text != nullptr) {
+        error = text;
+    }
+}
+
+const char* ResponseFactory::failureText(const std::string& error) {
+    return error.empty() ? Strings::getRefusedWithoutReason() : error.c_str();
 }
 
 Response* ResponseFactory::createResponseFromMessage(IZelRequest* request, const IMessage* message,
@@ -171,6 +182,12 @@ Response* ResponseFactory::createResponseFromMessage(IZelRequest* request, const
     }
     auto* reply = dynamic_cast<CVRAXResponse*>(object.get());
     if (reply == nullptr) {
+        // A reply message that makes no readable reply fails its request with a text saying so;
+        // any other message (a reject, say) leaves error as it was.
+        if (kind != nullptr && (std::strcmp(kind, IFixDefs::MSGTYPE_VRAXRESPONSE) == 0 ||
+                                std::strcmp(kind, IFixDefs::MSGTYPE_VRAXRTMPRESPONSE) == 0)) {
+            error = Strings::getCanNotParseResponse();
+        }
         return nullptr;
     }
     const ZelResponseType type = getResponseType(request);

@@ -28,7 +28,8 @@ class Response;
 //
 // Failure texts are built by value from what the server sent (never used as a format, never
 // kept in storage shared between threads): the server's error description, "Cannot parse the
-// response.", or "Desc=" followed by a reject's text.
+// response.", or a reject's text, as the server wrote it; failureText gives a listener a
+// catalog text where the server gave none.
 class ResponseFactory {
 public:
     // The type of a reply to request: by the command of a CommandRequest (and its RTMP subclass),
@@ -51,9 +52,12 @@ public:
     // end), or "Cannot parse the response." when the first line holds no ';' (or text is null).
     static bool isValidVRAXResponse(const char* text, std::string& error);
 
-    // The failure text of a reject: "Desc=" and the text of a request reject, or "" for a
-    // market-data request reject. A message that makes no object leaves error untouched.
+    // The failure text of a reject: the text of a request reject or of a market-data request
+    // reject, "" when it has none. A message that makes no object leaves error untouched.
     static void createErrorFromRejectRespone(const IMessage* message, std::string& error);
+    // The text a response listener is given for a failed request: error, or, when the server
+    // gave no reason (error empty), Strings::getRefusedWithoutReason(). Valid while error is.
+    static const char* failureText(const std::string& error);
 
     // The response (one reference, the caller's) to a reply that answers request, or null with
     // error set to why. An RTMP object reply (MSGTYPE_VRAXRTMPOBJECTRESPONSE, the "amf3" price
@@ -63,7 +67,8 @@ public:
     // interval of a market-data request, the "Period" of an RTMP chart request, 0 for anything
     // else) and the instrument and last minute the reply names. Any other reply succeeds when it
     // is an RTMP reply or a MOX reply whose text isValidVRAXResponse: a CommandResponseImpl for a
-    // command request, else a plain Response. A message that is no reply gives null and leaves
+    // command request, else a plain Response. A reply message that makes no reply gives null
+    // with Strings::getCanNotParseResponse(); a message that is no reply gives null and leaves
     // error untouched.
     static Response* createResponseFromMessage(IZelRequest* request, const IMessage* message, std::string& error);
 

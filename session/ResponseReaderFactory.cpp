@@ -42,6 +42,7 @@ void ResponseReaderFactory::setTableManager(TablesManager* manager) {
     RefPtr<TablesManager> held = RefPtr<TablesManager>::share(manager);
     std::lock_guard<std::mutex> lock(m_lock);
     std::swap(held, m_tableManager);
+    m_linksVersion.fetch_add(1, std::memory_order_acq_rel);
     // The manager let go is released when held goes, after the lock.
 }
 
@@ -53,6 +54,7 @@ void ResponseReaderFactory::setPriceReaderFactory(ResponseReaderFactory* factory
     }
     std::lock_guard<std::mutex> lock(m_lock);
     std::swap(held, m_priceReaderFactory);
+    m_linksVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 TablesManager* ResponseReaderFactory::getTableManager() const {

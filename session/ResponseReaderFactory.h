@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "session/RefPtr.h"
@@ -37,6 +39,9 @@ public:
     // The held objects with a reference added for the caller, or null.
     TablesManager* getTableManager() const;
     ResponseReaderFactory* getPriceReaderFactory() const;
+    // Advanced by every call of the two setters (after the held object is replaced): what a
+    // subclass keeps of the held objects is current while this has not moved.
+    uint64_t linksVersion() const noexcept { return m_linksVersion.load(std::memory_order_acquire); }
 
     // The table-manager fillers: read the rows of a refresh reply (a Response's result-set text)
     // into the manager's live table, keyed by each row's id, in the manager's mode. Nothing
@@ -63,4 +68,5 @@ private:
     mutable std::mutex m_lock;  // guards both holders
     RefPtr<TablesManager> m_tableManager;
     RefPtr<ResponseReaderFactory> m_priceReaderFactory;
+    std::atomic<uint64_t> m_linksVersion{0};
 };

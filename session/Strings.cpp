@@ -39,7 +39,6 @@ thread_local std::string Strings::mLegFieldErrorBuff;
 thread_local std::string Strings::mUnknownCommandBuff;
 thread_local std::string Strings::mUnknownOrderTypeBuff;
 thread_local std::string Strings::mMissedRequiredParamBuff;
-thread_local std::string Strings::mErrorDescBuff;
 thread_local std::string Strings::mCanNotConnectToServerBuff;
 thread_local std::string Strings::mChildCommandMismatchBuff;
 thread_local std::string Strings::mInvalidLookupNameBuff;
@@ -105,10 +104,6 @@ const char* Strings::getMissedRequiredParam(const char* name) {
                   text(name));
 }
 
-const char* Strings::getErrorDesc(const char* description) {
-    return format(mErrorDescBuff, "Desc=%s", text(description));
-}
-
 const char* Strings::getCanNotConnectToServer(const char* url) {
     return format(mCanNotConnectToServerBuff, "Can't connected to server %s.", text(url));
 }
@@ -153,6 +148,13 @@ const char* Strings::getInvalidPin() {
     return mInvalidPin;
 }
 
+const char* Strings::getNoTradingSessionChosen() {
+    static const char* const mNoTradingSessionChosen =
+        "No trading session was chosen: call setTradingSession from within the "
+        "TradingSessionRequested status callback.";
+    return mNoTradingSessionChosen;
+}
+
 const char* Strings::getLoginError() {
     static const char* const mLoginError = "The login failed with an unexpected error.";
     return mLoginError;
@@ -169,4 +171,10 @@ const char* Strings::getReplyFormatNotRead() {
     static const char* const mReplyFormatNotRead =
         "The server answered in a format that this library does not read.";
     return mReplyFormatNotRead;
+}
+
+const char* Strings::getRefusedWithoutReason() {
+    static const char* const mRefusedWithoutReason =
+        "The server refused the request without giving a reason.";
+    return mRefusedWithoutReason;
 }

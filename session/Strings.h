@@ -38,7 +38,6 @@ public:
     static const char* getUnknownOrderType(const char* type);   // "Order type '%s' does not exist."
     // "The required parameter '%s' must be specified" (no full stop)
     static const char* getMissedRequiredParam(const char* name);
-    static const char* getErrorDesc(const char* text);          // "Desc=%s"
     static const char* getCanNotConnectToServer(const char* url);  // "Can't connected to server %s."
 
     // Order-request refusals of the library's own checks.
@@ -68,6 +67,10 @@ public:
     static const char* getInvalidPin();             // "The PIN must not contain ';', '=' or ','."
     // The login ended by an error that carries no text.
     static const char* getLoginError();             // "The login failed with an unexpected error."
+    // The server offered a choice of trading sessions (or wanted a PIN) and the status callback
+    // of TradingSessionRequested did not choose one. "No trading session was chosen: call
+    // setTradingSession from within the TradingSessionRequested status callback."
+    static const char* getNoTradingSessionChosen();
 
     // Request failures the server reports no text for.
     // The connection that carried a request closed, or was lost, before the request's answer
@@ -77,6 +80,9 @@ public:
     // A reply in a format the library has no reader for (an RTMP price history).
     // "The server answered in a format that this library does not read."
     static const char* getReplyFormatNotRead();
+    // A refusal or failure reply of the server that gives no reason.
+    // "The server refused the request without giving a reason."
+    static const char* getRefusedWithoutReason();
 
 private:
     // The last result of each formatting getter, per thread.
@@ -88,7 +94,6 @@ private:
     static thread_local std::string mUnknownCommandBuff;
     static thread_local std::string mUnknownOrderTypeBuff;
     static thread_local std::string mMissedRequiredParamBuff;
-    static thread_local std::string mErrorDescBuff;
     static thread_local std::string mCanNotConnectToServerBuff;
     static thread_local std::string mChildCommandMismatchBuff;
     static thread_local std::string mInvalidLookupNameBuff;

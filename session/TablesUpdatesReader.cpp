@@ -17,7 +17,7 @@ TablesUpdatesReader::~TablesUpdatesReader() = default;
 
 double TablesUpdatesReader::getServerTime() { return m_serverTime; }
 
-int TablesUpdatesReader::size() { return static_cast<int>(m_rows.size()); }
+int TablesUpdatesReader::size() { return static_cast<int>(m_entries.size()); }
 
 ZelTableUpdateType TablesUpdatesReader::getUpdateType(int index) {
     return inRange(m_types, index) ? m_types[static_cast<std::size_t>(index)]
@@ -25,16 +25,20 @@ ZelTableUpdateType TablesUpdatesReader::getUpdateType(int index) {
 }
 
 ZelTable TablesUpdatesReader::getUpdateTable(int index) {
-    return inRange(m_tables, index) ? m_tables[static_cast<std::size_t>(index)]
-                                    : static_cast<ZelTable>(-1);
+    return inRange(m_entries, index) ? m_entries[static_cast<std::size_t>(index)].table
+                                     : static_cast<ZelTable>(-1);
 }
 
+// A row appended as its class is a row of its table's kind: it is cast without a check.
 template <class RowInterface>
 RowInterface* TablesUpdatesReader::rowAs(int index, ZelTable table) {
-    if (!inRange(m_rows, index) || getUpdateTable(index) != table) {
+    if (!inRange(m_entries, index) || getUpdateTable(index) != table) {
         return nullptr;
     }
-    auto* row = dynamic_cast<RowInterface*>(m_rows[static_cast<std::size_t>(index)].get());
+    const Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    IAddRef* stored = entry.row.get();
+    auto* row = entry.rowClass != nullptr ? static_cast<RowInterface*>(stored)
+                                          : dynamic_cast<RowInterface*>(stored);
     if (row != nullptr) {
         row->addRef();
     }
@@ -61,10 +65,10 @@ IZelMessageRow* TablesUpdatesReader::getMessageRow(int index) {
 
 void TablesUpdatesReader::setServerTime(double serverTime) noexcept { m_serverTime = serverTime; }
 
-void TablesUpdatesReader::add(IAddRef* row, ZelTable table) {
-    m_tables.reserve(m_tables.size() + 1);  // so that the two appends below cannot part
-    m_rows.push_back(RefPtr<IAddRef>::share(row));
-    m_tables.push_back(table);
+void TablesUpdatesReader::add(IAddRef* row, ZelTable table) { addEntry(row, table, nullptr); }
+
+void TablesUpdatesReader::addEntry(IAddRef* row, ZelTable table, const void* rowClass) {
+    m_entries.push_back(Entry{RefPtr<IAddRef>::share(row), table, row != nullptr ? rowClass : nullptr});
 }
 
 void TablesUpdatesReader::setUpdateType(ZelTableUpdateType type) { m_types.push_back(type); }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "session/RefPtr.h"
 #include "velqor2/Readers.h"
+#include "velqor2/Rows.h"
 
 // The rows of one server-pushed update message (IZelTablesUpdatesReader): per changed row the
 // row itself, its table and its update type, plus the server time of the message.
@@ -40,16 +42,63 @@ public:
     void setServerTime(double serverTime) noexcept;
     // Appends row (a reference is added; null is kept as a null entry) with its table.
     void add(IAddRef* row, ZelTable table);
+    // Appends row, a row of the table of its class (Row::kTable), with a reference added; such a
+    // row can be taken back as its class (rowOf), without a type check at run time.
+    template <class Row>
+    void add(Row* row) {
+        static_assert(std::is_base_of_v<typename RowOfTable<Row::kTable>::type, Row>,
+                      "a row of its table's kind");
+        addEntry(row, Row::kTable, classOf<Row>());
+    }
     // Appends the update type of the row just added.
     void setUpdateType(ZelTableUpdateType type);
 
+    // Row index as its class Row, with one reference for the caller: null unless it was
+    // appended as a Row (add(Row*)).
+    template <class Row>
+    Row* rowOf(int index) {
+        if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size() ||
+            m_entries[static_cast<std::size_t>(index)].rowClass != classOf<Row>()) {
+            return nullptr;
+        }
+        Row* row = static_cast<Row*>(m_entries[static_cast<std::size_t>(index)].row.get());
+        row->addRef();
+        return row;
+    }
+
 private:
+    // The public row interface of each table.
+    template <ZelTable N> struct RowOfTable;
+
+    // A mark per row class, so that a row added as its class is known as such.
+    template <class Row>
+    static const void* classOf() noexcept {
+        static constexpr char mark = 0;
+        return &mark;
+    }
+
+    void addEntry(IAddRef* row, ZelTable table, const void* rowClass);
+
     // Row index as RowInterface when its stored table is table and the row is of that kind.
     template <class RowInterface>
     RowInterface* rowAs(int index, ZelTable table);
 
-    std::vector<RefPtr<IAddRef>> m_rows;
+    // One appended row: the row, its table, and its class's mark when it was appended as its
+    // class (else null).
+    struct Entry {
+        RefPtr<IAddRef> row;
+        ZelTable table;
+        const void* rowClass;
+    };
+
+    std::vector<Entry> m_entries;
     std::vector<ZelTableUpdateType> m_types;
-    std::vector<ZelTable> m_tables;
     double m_serverTime = 0;
 };
+
+template <> struct TablesUpdatesReader::RowOfTable<Offers> { using type = IZelOfferRow; };
+template <> struct TablesUpdatesReader::RowOfTable<Accounts> { using type = IZelAccountRow; };
+template <> struct TablesUpdatesReader::RowOfTable<Orders> { using type = IZelOrderRow; };
+template <> struct TablesUpdatesReader::RowOfTable<Trades> { using type = IZelTradeRow; };
+template <> struct TablesUpdatesReader::RowOfTable<ClosedTrades> { using type = IZelClosedTradeRow; };
+template <> struct TablesUpdatesReader::RowOfTable<Messages> { using type = IZelMessageRow; };

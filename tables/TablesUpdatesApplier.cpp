@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "session/RefPtr.h"
+#include "session/TablesUpdatesReader.h"
 #include "tables/TablesManager.h"
 #include "velqor2/Readers.h"
 
@@ -101,19 +102,34 @@ void applyRow(Table& table, ZelTableUpdateType type, RefPtr<typename Table::Row>
     }
 }
 
+// Row index of reader as the table's row class with a reference for the caller, or null: taken
+// as that class from our own reader (ours, when the reader is one), else checked.
+template <class Row, class RowInterface>
+Row* rowOf(RowInterface* (IZelTablesUpdatesReader::*getRow)(int), IZelTablesUpdatesReader& reader,
+           TablesUpdatesReader* ours, int index) {
+    if (ours != nullptr) {
+        if (Row* row = ours->rowOf<Row>(index)) {
+            return row;
+        }
+    }
+    RowInterface* given = (reader.*getRow)(index);
+    auto* row = dynamic_cast<Row*>(given);
+    if (row == nullptr && given != nullptr) {
+        given->release();
+    }
+    return row;
+}
+
 template <class Table, class RowInterface>
 void applyEntry(Table* (TablesManager::*getTable)() const, RowInterface* (IZelTablesUpdatesReader::*getRow)(int),
-                TablesManager& manager, IZelTablesUpdatesReader& reader, int index, ZelTableUpdateType type) {
+                TablesManager& manager, IZelTablesUpdatesReader& reader, TablesUpdatesReader* ours, int index,
+                ZelTableUpdateType type) {
     const RefPtr<Table> table = RefPtr<Table>::adopt((manager.*getTable)());
     if (!table) {
         return;
     }
-    RowInterface* given = (reader.*getRow)(index);
-    auto* row = dynamic_cast<typename Table::Row*>(given);
+    auto* row = rowOf<typename Table::Row>(getRow, reader, ours, index);
     if (row == nullptr) {
-        if (given != nullptr) {
-            given->release();
-        }
         return;
     }
     applyRow(*table, type, RefPtr<typename Table::Row>::adopt(row));
@@ -126,6 +142,8 @@ void TablesUpdatesApplier::apply(TablesManager& manager, IZelTablesUpdatesReader
     if (reader == nullptr) {
         return;
     }
+    // The readers of our own factories keep their rows as their classes.
+    TablesUpdatesReader* const ours = dynamic_cast<TablesUpdatesReader*>(reader);
     for (int i = 0; i < reader->size(); ++i) {
         const int table = reader->getUpdateTable(i);
         const int type = reader->getUpdateType(i);
@@ -136,25 +154,25 @@ void TablesUpdatesApplier::apply(TablesManager& manager, IZelTablesUpdatesReader
         try {
             switch (table) {
                 case Offers:
-                    applyEntry(&TablesManager::getOffers, &IZelTablesUpdatesReader::getOfferRow, manager, *reader, i, kind);
+                    applyEntry(&TablesManager::getOffers, &IZelTablesUpdatesReader::getOfferRow, manager, *reader, ours, i, kind);
                     break;
                 case Accounts:
-                    applyEntry(&TablesManager::getAccounts, &IZelTablesUpdatesReader::getAccountRow, manager, *reader, i,
+                    applyEntry(&TablesManager::getAccounts, &IZelTablesUpdatesReader::getAccountRow, manager, *reader, ours, i,
                                kind);
                     break;
                 case Orders:
-                    applyEntry(&TablesManager::getOrders, &IZelTablesUpdatesReader::getOrderRow, manager, *reader, i, kind);
+                    applyEntry(&TablesManager::getOrders, &IZelTablesUpdatesReader::getOrderRow, manager, *reader, ours, i, kind);
                     break;
                 case Trades:
-                    applyEntry(&TablesManager::getTrades, &IZelTablesUpdatesReader::getTradeRow, manager, *reader, i, kind);
+                    applyEntry(&TablesManager::getTrades, &IZelTablesUpdatesReader::getTradeRow, manager, *reader, ours, i, kind);
                     break;
                 case ClosedTrades:
                     applyEntry(&TablesManager::getClosedTrades, &IZelTablesUpdatesReader::getClosedTradeRow, manager,
-                               *reader, i, kind);
+                               *reader, ours, i, kind);
                     break;
                 case Messages:
                     applyEntry(&TablesManager::getMessages, &IZelTablesUpdatesReader::getMessageRow, manager, *reader,
-                               i, kind);
+                               ours, i, kind);
                     break;
                 default:
                     break;  // the summary table and unknown numbers receive nothing

@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kDaysTo18991230 = 693959;  // days from 0000-01-01 to 1899-12-30
 constexpr int kDaysIn400Years = 146097;
-constexpr int kDaysIn100Years = 36524;   // a century that does not start with a leap year
-constexpr int kDaysIn4Years = 1461;
 constexpr int64_t kMsPerDay = 86400000;
 constexpr uint16_t kNoDayOfWeek = 65535;
 
@@ -140,20 +138,37 @@ date::date(unsigned short year, unsigned short month, unsigned short day, unsign
 date::date(unsigned short year, unsigned short month, unsigned short day)
     : m_serial(construct(year, month, day, 0, 0, 0, 0)) {}
 
+// The calendar arithmetic counts days from 0000-03-01 in years that start in March, so that a
+// leap day is the last day of its year, with the years shifted by 400 so that every number is
+// non-negative and every division truncates as a floor (Neri and Schneider's Euclidean affine
+// forms of the Gregorian calendar). It gives the same days as 365y + y/4 - y/100 + y/400 plus the
+// days before the month, less one in January and February of a leap year.
+constexpr unsigned kShiftYears = 400;
+constexpr int kMarchToJanuary = 60;  // 0000-01-01 .. 0000-02-29
+
+// The time of day is summed in integers, which is exact, before it is divided.
 double date::construct(unsigned short year, unsigned short month, unsigned short day,
                        unsigned short hour, unsigned short minute, unsigned short second,
                        unsigned short millisecond) {
-    if (year > 9999 || month == 0 || month > 12 || day == 0 || day > monthLength(year, month) ||
-        hour > 23 || minute > 59 || second > 59) {
+    if (year > 9999 || static_cast<unsigned>(month - 1) >= 12u || day == 0 || hour > 23 ||
+        minute > 59 || second > 59) {
         return 0.0;
     }
-    const int y = year;
-    int days = 365 * y + y / 4 - y / 100 + y / 400 + monthDays[month - 1] + day - kDaysTo18991230;
-    if (isLeap(y) && month <= 2) {
-        --days;
+    if (day > 28 && day > monthLength(year, month)) {
+        return 0.0;
     }
-    double t = (3600.0 * hour + 60.0 * minute + second) / 86400.0;
-    if (millisecond != 0) {
+    // January and February count as months 13 and 14 of the year before; computed without a
+    // branch, which random months would mispredict.
+    const unsigned early = (month - 3u) >> 31;                  // 1 for January and February
+    const unsigned y = year + kShiftYears - early;               // 399 .. 10399
+    const unsigned m = month + 12u * early;                      // 3 .. 14
+    const unsigned century = y / 100u;
+    const unsigned fromMarch = 1461u * y / 4u - century + century / 4u + (979u * m - 2919u) / 32u +
+                               (day - 1u);
+    const int days = static_cast<int>(fromMarch) - kDaysIn400Years + kMarchToJanuary - kDaysTo18991230;
+    const int seconds = 3600 * hour + 60 * minute + second;
+    double t = seconds / 86400.0;
+    if (millisecond != 0) {  // most time stamps have none: no second division
         t += millisecond / 86400000.0;
     }
     return days >= 0 ? days + t : days - t;
@@ -162,80 +177,53 @@ double date::construct(unsigned short year, unsigned short month, unsigned short
 void date::split(double serial, unsigned short& year, unsigned short& month, unsigned short& day,
                  unsigned short& hour, unsigned short& minute, unsigned short& second,
                  unsigned short& millisecond) {
-    year = month = day = hour = minute = second = millisecond = 0;
     if (!inRange(serial)) {
+        year = month = day = hour = minute = second = millisecond = 0;
         return;
     }
     // a is non-negative and bounded, so truncation is floor (and needs no libm call).
     const double a = std::fabs(serial) + 1e-9;
     int n = static_cast<int>(a);
-    const double whole = n;
+    const double fraction = a - n;
     if (serial < 0) {
         n = -n;
     }
-    const double fraction = a - whole;
 
-    const int dayNumber = n + kDaysTo18991230;  // 0 is 0000-01-01; at least 36525 in range
-    const int q = dayNumber / kDaysIn400Years;
-    const int r = dayNumber % kDaysIn400Years;
-    int c = 0, b = 0, y4 = 0, k = 0, e = 0;
-    bool leapBlock = true;
-    if (r <= kDaysIn100Years) {
-        b = r / kDaysIn4Years;
-        e = r % kDaysIn4Years;
-    } else {
-        c = (r - 1) / kDaysIn100Years;
-        const int g = (r - 1) % kDaysIn100Years;
-        b = (g + 1) / kDaysIn4Years;
-        if (b == 0) {
-            y4 = g / 365;
-            k = g % 365;
-            leapBlock = false;
-        } else {
-            e = (g + 1) % kDaysIn4Years;
-        }
-    }
-    if (leapBlock) {
-        y4 = e == 0 ? 0 : (e - 1) / 365;
-        k = y4 == 0 ? e : (e - 1) % 365;
-    }
-    year = static_cast<unsigned short>(400 * q + 100 * c + 4 * b + y4);
-
-    bool leapDay = false;
-    if (leapBlock && y4 == 0) {
-        if (k == 59) {
-            leapDay = true;
-        } else if (k > 59) {
-            --k;
-        }
-    }
-    if (leapDay) {
-        month = 2;
-        day = 29;
-    } else {
-        const int doy = k + 1;
-        int m = (doy >> 5) + 1;
-        while (monthDays[m] < doy) {
-            ++m;
-        }
-        month = static_cast<unsigned short>(m);
-        day = static_cast<unsigned short>(doy - monthDays[m - 1]);
-    }
+    // Days since 0000-03-01, non-negative in range: the century, the year of the century, the
+    // day of that (March-based) year, then its month and day.
+    const uint32_t fromMarch = static_cast<uint32_t>(n + kDaysTo18991230 - kMarchToJanuary);
+    const uint32_t n1 = 4u * fromMarch + 3u;
+    const uint32_t century = n1 / 146097u;
+    const uint32_t n2 = (n1 % 146097u) / 4u * 4u + 3u;
+    const uint64_t p2 = uint64_t{2939745u} * n2;
+    const uint32_t yearOfCentury = static_cast<uint32_t>(p2 >> 32);
+    const uint32_t dayOfYear = static_cast<uint32_t>(p2) / 2939745u / 4u;
+    const uint32_t n3 = 2141u * dayOfYear + 197913u;
+    const uint32_t january = (305u - dayOfYear) >> 31;  // 1 for January or February: the next year
+    year = static_cast<unsigned short>(100u * century + yearOfCentury + january);
+    month = static_cast<unsigned short>((n3 >> 16) - 12u * january);
+    day = static_cast<unsigned short>((n3 & 0xFFFFu) / 2141u + 1u);
 
     // Round the time to the millisecond, carrying a count of 999 into the next second; the
     // last millisecond of a day stays 23:59:59.999 rather than becoming hour 24, which no
     // calendar operation would accept.
-    const int64_t x = static_cast<int64_t>(fraction * kMsPerDay) % kMsPerDay;
-    int64_t t = x + 1;
+    uint32_t x = static_cast<uint32_t>(fraction * kMsPerDay);  // fraction < 1: at most a day
+    if (x >= kMsPerDay) {
+        x -= kMsPerDay;
+    }
+    uint32_t t = x + 1;
+    bool carried = true;
     if (t >= kMsPerDay) {
         t = x;
-        millisecond = static_cast<unsigned short>(t % 1000);
-    } else {
-        millisecond = t % 1000 == 0 ? 0 : static_cast<unsigned short>(t % 1000 - 1);
+        carried = false;
     }
-    second = static_cast<unsigned short>((t / 1000) % 60);
-    minute = static_cast<unsigned short>((t / 60000) % 60);
-    hour = static_cast<unsigned short>(t / 3600000);
+    const uint32_t seconds = t / 1000u;
+    const uint32_t ms = t - seconds * 1000u;
+    millisecond = static_cast<unsigned short>(!carried || ms == 0 ? ms : ms - 1u);
+    const uint32_t minutes = seconds / 60u;
+    second = static_cast<unsigned short>(seconds - minutes * 60u);
+    minute = static_cast<unsigned short>(minutes % 60u);
+    hour = static_cast<unsigned short>(minutes / 60u);
 }
 
 void date::split(double serial, unsigned short& year, unsigned short& month, unsigned short& day,

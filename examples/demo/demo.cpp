@@ -262,6 +262,18 @@ IZelValueMap* newValueMap(IZelSession* session) {
     return map;
 }
 
+// The balance the account has now. A row is a snapshot: one kept from before keeps the figures
+// it had, so the row is looked up again by its id.
+double balanceOf(IZelAccountsTable* accounts, const std::string& accountID) {
+    IZelAccountTableRow* account = nullptr;
+    if (!accounts->findRow(accountID.c_str(), account)) {
+        return 0.0;
+    }
+    const double balance = account->getBalance();
+    account->release();
+    return balance;
+}
+
 template <class Table, class Row>
 void printRows(Table* table, void (*show)(IZelRow*)) {
     for (int i = 0; i < table->size(); ++i) {
@@ -368,9 +380,20 @@ int main(int argc, char** argv) {
     printRows<IZelAccountsTable, IZelAccountTableRow>(accounts, showAccount);
     std::printf("Offers:\n");
     printRows<IZelOffersTable, IZelOfferTableRow>(offers, showOffer);
+    // What the demo trades: the first offer on the first account. Rows are snapshots, so it
+    // keeps their ids (copied) and looks the rows up again when it needs their figures.
+    std::string offerID, instrument, accountID;
     if (IZelOfferTableRow* first = offers->getRow(0)) {
-        showPriceHistory(session, requests, signal, first->getInstrument());
+        offerID = first->getOfferID();
+        instrument = first->getInstrument();
         first->release();
+    }
+    if (IZelAccountTableRow* first = accounts->getRow(0)) {
+        accountID = first->getAccountID();
+        first->release();
+    }
+    if (!instrument.empty()) {
+        showPriceHistory(session, requests, signal, instrument.c_str());
     }
 
     // Prices as they move.
@@ -385,27 +408,20 @@ int main(int argc, char** argv) {
     // Open a position: buy 10,000 of the first offer on the first account.
     TableWatcher tradeWatcher("trade", signal, showTrade);
     TableWatcher closedWatcher("closed trade", signal, showClosedTrade);
-    std::atomic<double> bookedBalance{0.0};
-    TableWatcher accountWatcher("account", signal, [&bookedBalance](IZelRow* row) {
-        showAccount(row);
-        bookedBalance = static_cast<IZelAccountTableRow*>(row)->getBalance();
-    });
+    TableWatcher accountWatcher("account", signal, showAccount);
     trades->subscribeUpdate(Insert, &tradeWatcher);
     closedTrades->subscribeUpdate(Insert, &closedWatcher);
     accounts->subscribeUpdate(Update, &accountWatcher);
-    IZelOfferTableRow* offer = offers->getRow(0);
-    IZelAccountTableRow* account = accounts->getRow(0);
     int exitCode = 0;
-    if (offer != nullptr && account != nullptr) {
-        std::printf("Buying 10000 %s on account %s\n", offer->getInstrument(),
-                    account->getAccountID());
+    if (!offerID.empty() && !accountID.empty()) {
+        std::printf("Buying 10000 %s on account %s\n", instrument.c_str(), accountID.c_str());
         IZelValueMap* open = newValueMap(session);
         open->setString(Command, "CreateOrder");
         open->setString(OrderType, "OM");
-        open->setString(OfferID, offer->getOfferID());
-        open->setString(AccountID, account->getAccountID());
+        open->setString(OfferID, offerID.c_str());
+        open->setString(AccountID, accountID.c_str());
         open->setString(BuySell, "B");
-        open->setInt(Amount, 10000);
+        open->setInt(Amount, 10000);  // units, not lots
         open->setString(CustomID, "demo");
         const bool sent = sendOrder(session, open);
         open->release();
@@ -415,18 +431,17 @@ int main(int argc, char** argv) {
             IZelValueMap* close = newValueMap(session);
             close->setString(Command, "CreateOrder");
             close->setString(OrderType, "CM");
-            close->setString(OfferID, offer->getOfferID());
-            close->setString(AccountID, account->getAccountID());
+            close->setString(OfferID, offerID.c_str());
+            close->setString(AccountID, accountID.c_str());
             close->setString(TradeID, tradeWatcher.lastID().c_str());
             close->setString(BuySell, "S");
             close->setInt(Amount, 10000);
-            const double balance = account->getBalance();
-            bookedBalance = balance;
+            const double balance = balanceOf(accounts, accountID);
             const bool closing = sendOrder(session, close);
             close->release();
             // The server books the profit on the account after it has closed the trade.
             if (!closing || !signal.waitFor([&] {
-                    return closedWatcher.events() > 0 && bookedBalance != balance;
+                    return closedWatcher.events() > 0 && balanceOf(accounts, accountID) != balance;
                 })) {
                 std::printf("The position was not closed.\n");
                 exitCode = 1;
@@ -437,12 +452,6 @@ int main(int argc, char** argv) {
         }
         std::printf("Accounts now:\n");
         printRows<IZelAccountsTable, IZelAccountTableRow>(accounts, showAccount);
-    }
-    if (offer != nullptr) {
-        offer->release();
-    }
-    if (account != nullptr) {
-        account->release();
     }
     accounts->unsubscribeUpdate(Update, &accountWatcher);
     trades->unsubscribeUpdate(Insert, &tradeWatcher);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 namespace velqor::sim {
 
@@ -62,7 +63,10 @@ constexpr int kOfferID = 0, kBuyInterest = 4, kSellInterest = 5, kSymbol = 9,
               kMinQuantity = 32, kTradingStatus = 33, kBaseUnitSize = 36;
 }  // namespace instrument
 
+// The order limits the instruments advertise: amounts are whole multiples of the base unit,
+// from the minimum to the maximum quantity.
 constexpr int64_t kBaseUnit = 1000;
+constexpr int64_t kMinQuantity = kBaseUnit;
 constexpr int64_t kMaxQuantity = 50000000;
 // Rates above this are no price of any pair the server offers.
 constexpr double kMaxRate = 1e6;
@@ -82,10 +86,46 @@ constexpr const char* kRateParam = "Rate";
 constexpr const char* kSideParam = "Side";
 constexpr const char* kQuoteTextParam = "QTXT";
 
+// What the book does not serve, by the wire names of the order parameters that ask for it: the
+// client would otherwise believe it has what the book silently left out.
+struct Unserved {
+    std::vector<const char*> params;
+    const char* what;
+};
+const Unserved kUnserved[] = {
+    {{"CONTINGENCY_TYPE", "CONTINGENCY_ID", "PRIMARY_QID"},
+     "Order groups (OCO, OTO and contingency groups) are not served by the simulated server."},
+    {{"PEG_TYPE", "PEG_TYPES", "PEG_TYPEL", "PRICE_OFFSET_PIPS", "PRICE_OFFSET_PIPS_S",
+      "PRICE_OFFSET_PIPS_L"},
+     "Pegged orders are not served by the simulated server; give a rate."},
+    {{"TrailStep", "TrailUpdatePips", "TrailUpdatePipsS", "TrailUpdatePipsL"},
+     "Trailing orders are not served by the simulated server."},
+    {{"RateS", "RateL"},
+     "A stop or limit with the order that opens or closes a position is not served by the "
+     "simulated server; place a stop or limit order on the trade."},
+    {{"Rate2", "Rate3"},
+     "Orders within a rate range (OR, CR) are not served by the simulated server."},
+    {{"NET_QTY_FLG"}, "Net-quantity orders are not served by the simulated server."},
+};
+
 const std::string* findParam(const CommandParams& params, const char* name) {
     for (const auto& [key, value] : params) {
         if (key == name) {
             return &value;
+        }
+    }
+    return nullptr;
+}
+
+// Why the book cannot serve an order with params, or null when it can. A contingency type of
+// 0 names no group (the client writes it on the orders of a plain batch).
+const char* unservedReason(const CommandParams& params) {
+    for (const Unserved& unserved : kUnserved) {
+        for (const char* name : unserved.params) {
+            const std::string* value = findParam(params, name);
+            if (value != nullptr && !(std::string_view(name) == "CONTINGENCY_TYPE" && *value == "0")) {
+                return unserved.what;
+            }
         }
     }
     return nullptr;
@@ -153,6 +193,10 @@ std::string Broker::systemProperties() const {
         // Every time stamp the server writes is UTC.
         {"SERVER_TIME_UTC", "UTC"},
         {"BASE_TIME_ZONE", "UTC"},
+        // Order groups and net-quantity orders are not served, so the client's permission
+        // checker does not offer them; no trailing property is sent, so it offers no trailing.
+        {"OCO_DISABLED", "Y"},
+        {"NET_QTY_ORDR_DISABLED", "Y"},
     };
     // Permissions: market, entry and stop/limit orders, deletion and offer subscription are
     // allowed; quotes are not. 171 and 172 both allowed: not a user restricted to net orders.
@@ -192,7 +236,7 @@ std::string Broker::instruments() const {
             .amount(instrument::kCondDistEntryStop, 0.1)
             .amount(instrument::kCondDistEntryLimit, 0.1)
             .integer(instrument::kMaxQuantity, kMaxQuantity)
-            .integer(instrument::kMinQuantity, kBaseUnit)
+            .integer(instrument::kMinQuantity, kMinQuantity)
             .text(instrument::kTradingStatus, "O")
             .integer(instrument::kBaseUnitSize, kBaseUnit);
         text += line.str();
@@ -452,6 +496,31 @@ Broker::Account* Broker::findAccount(const std::string& id) {
     return nullptr;
 }
 
+std::vector<std::string> Broker::batchRefusals(const std::vector<CommandParams>& members) {
+    const char* const group = kUnserved[0].what;
+    const bool grouped = std::any_of(members.begin(), members.end(), [group](const CommandParams& m) {
+        return unservedReason(m) == group;
+    });
+    std::vector<std::string> texts;
+    for (const CommandParams& member : members) {
+        const char* reason = grouped ? group : unservedReason(member);
+        texts.emplace_back(reason != nullptr ? reason
+                                             : "Batches of requests are not served by the "
+                                               "simulated server; send the requests one at a "
+                                               "time.");
+    }
+    return texts;
+}
+
+void Broker::checkAmount(int64_t amount) {
+    if (amount < kMinQuantity || amount > kMaxQuantity || amount % kBaseUnit != 0) {
+        throw Failure("The amount " + std::to_string(amount) + " is not allowed: amounts are " +
+                      "whole multiples of the base unit size " + std::to_string(kBaseUnit) +
+                      ", from " + std::to_string(kMinQuantity) + " to " +
+                      std::to_string(kMaxQuantity) + ".");
+    }
+}
+
 std::string Broker::nextID(int64_t& counter, const char* prefix) {
     return prefix + std::to_string(counter++);
 }
@@ -487,9 +556,10 @@ CommandResult Broker::execute(int command, const CommandParams& params,
             case 46: return reply(orders(accountParam ? requiredAccount() : std::string()));
             case 67: return reply(closedTrades());
             case 70: return reply(closedTrades(requiredAccount()));
-            case 24:   // offer subscription: every offer stays subscribed
-            case 131:  // contingency groups are accepted and not simulated
+            case 24:  // offer subscription: every offer stays subscribed
                 return reply(kReplyHeader);
+            case 131:
+                throw Malformed(kUnserved[0].what);
             default: break;
         }
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -517,6 +587,14 @@ CommandResult Broker::createOrder(const CommandParams& params, const std::string
         }
         return *value;
     };
+    if (const char* reason = unservedReason(params)) {
+        throw Malformed(reason);
+    }
+    // A rate without a Side is a market order asking for that rate, not an order that waits.
+    if (findParam(params, kRateParam) != nullptr && findParam(params, kSideParam) == nullptr) {
+        throw Malformed("Orders at a requested rate (O, C) are not served by the simulated "
+                        "server; use a market order (OM, CM) or an entry order.");
+    }
     const std::string& stage = required(kStageParam);
     const std::string& offerID = required(kOfferParam);
     const std::string& accountID = required(kAccountParam);
@@ -535,6 +613,7 @@ CommandResult Broker::createOrder(const CommandParams& params, const std::string
     if (m_prices.indexOf(offerID) < 0) {
         throw Failure("The offer " + offerID + " is not known.");
     }
+    checkAmount(*amount);
     if (findAccount(accountID) == nullptr) {
         throw Failure("The account " + accountID + " is not known.");
     }
@@ -720,6 +799,9 @@ CommandResult Broker::deleteOrder(const CommandParams& params) {
 }
 
 CommandResult Broker::editOrder(const CommandParams& params) {
+    if (const char* reason = unservedReason(params)) {
+        throw Malformed(reason);
+    }
     const std::string* id = findParam(params, kOrderParam);
     if (id == nullptr || id->empty()) {
         throw Malformed("The parameter OrderID is required.");
@@ -742,6 +824,7 @@ CommandResult Broker::editOrder(const CommandParams& params) {
         if (!value) {
             throw Malformed("The quantity must be a whole positive number.");
         }
+        checkAmount(*value);
         changed.amount = *value;
     }
     changed.time = Clock::now();

@@ -86,8 +86,18 @@ public:
     std::optional<std::string> initialMessage(int command) const;
 
     // Carries out one command of a client (its number, its parameters, and the request id that
-    // becomes the RequestID of the orders it creates).
+    // becomes the RequestID of the orders it creates). What the book does not serve is refused
+    // with a reject that says so: contingency groups and orders that belong to one, pegged and
+    // trailing orders, a stop or limit given with the order that opens or closes a position,
+    // orders at a requested rate or within a range, and net-quantity orders. Amounts must keep
+    // the limits the instruments advertise (whole multiples of the base unit size from the
+    // minimum to the maximum quantity); one that does not fails with the reason.
     CommandResult execute(int command, const CommandParams& params, const std::string& requestID);
+    // The reject texts for the members of a batch of requests, in order (the book serves
+    // requests one at a time): when a member belongs to an order group the batch is that group,
+    // and every member is refused for it; otherwise each member for what it asks that is not
+    // served, or because batches are not.
+    static std::vector<std::string> batchRefusals(const std::vector<CommandParams>& members);
 
     // The bars of a price-history request, made up from the current prices (see PriceHistory).
     HistoryAnswer priceHistory(const HistoryQuery& query) const;
@@ -205,6 +215,9 @@ private:
     std::string close(std::string tradeID, int64_t amount, const Order& order,
                       Clock::time_point now, bool withOrderLines);
     Account* findAccount(const std::string& id);
+    // Throws a Failure when amount breaks the limits the instruments advertise (base unit size,
+    // minimum and maximum quantity).
+    static void checkAmount(int64_t amount);
     std::string nextID(int64_t& counter, const char* prefix = "");
 
     const SimulatorSettings m_settings;

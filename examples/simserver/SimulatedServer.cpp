@@ -154,6 +154,20 @@ std::optional<Clock::time_point> requestTime(const char* dateText, const char* t
            std::chrono::minutes(*minute) + std::chrono::seconds(*second);
 }
 
+// The (name, value) parameters of a request message or of a member of a batch.
+CommandParams paramsOf(const IFieldGroup& request) {
+    CommandParams params;
+    if (IFieldGroupList* list = request.getGroupList(IFixDefs::FLDTAG_VRAXNOPARAM)) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            if (const IFieldGroup* group = list->at(i)) {
+                params.emplace_back(textOf(*group, IFixDefs::FLDTAG_VRAXPARAMNAME),
+                                    textOf(*group, IFixDefs::FLDTAG_VRAXPARAMVALUE));
+            }
+        }
+    }
+    return params;
+}
+
 kwire::OwnedMessage reject(const std::string& requestID, const char* refType, const std::string& text) {
     kwire::OwnedMessage message = newMessage(IFixDefs::MSGTYPE_VRAXREQUESTREJECT);
     message->setString(IFixDefs::FLDTAG_TESTREQID, requestID.c_str());
@@ -337,6 +351,10 @@ private:
             return;
         }
         const std::string requestID = textOf(message, IFixDefs::FLDTAG_TESTREQID);
+        if (typeIs(type, IFixDefs::MSGTYPE_VRAXREQUESTBATCH)) {
+            refuseBatch(message);
+            return;
+        }
         if (!typeIs(type, IFixDefs::MSGTYPE_VRAXREQUEST)) {
             m_link->pushMessage(reject(requestID, type, "The request is not supported.").get());
             return;
@@ -353,15 +371,7 @@ private:
             m_link->pushMessage(reject(requestID, type, "The request has no request id or no command.").get());
             return;
         }
-        CommandParams params;
-        if (IFieldGroupList* list = message.getGroupList(IFixDefs::FLDTAG_VRAXNOPARAM)) {
-            for (std::size_t i = 0; i < list->size(); ++i) {
-                if (const IFieldGroup* group = list->at(i)) {
-                    params.emplace_back(textOf(*group, IFixDefs::FLDTAG_VRAXPARAMNAME),
-                                        textOf(*group, IFixDefs::FLDTAG_VRAXPARAMVALUE));
-                }
-            }
-        }
+        const CommandParams params = paramsOf(message);
         std::lock_guard<std::mutex> publishing(m_core->publishMutex);
         const CommandResult result = m_core->broker.execute(command, params, requestID);
         if (result.kind == CommandResult::Reject) {
@@ -370,6 +380,28 @@ private:
         }
         m_link->pushMessage(moxResponse(requestID, result.text).get());
         m_core->broadcast(result.update);
+    }
+
+    // A batch (the legs of an order group, or requests sent together) is refused member by
+    // member, under each member's own request id: those are the ids the client waits on.
+    void refuseBatch(const IMessage& message) {
+        std::vector<std::string> ids;
+        std::vector<CommandParams> params;
+        IFieldGroupList* members = message.getGroupList(IFixDefs::FLDTAG_EMBMSG);
+        for (std::size_t i = 0; members != nullptr && i < members->size(); ++i) {
+            if (const IFieldGroup* member = members->at(i)) {
+                ids.push_back(textOf(*member, IFixDefs::FLDTAG_TESTREQID));
+                params.push_back(paramsOf(*member));
+            }
+        }
+        const bool logged = loggedIn();
+        const std::vector<std::string> texts = Broker::batchRefusals(params);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (!ids[i].empty()) {
+                const std::string& text = logged ? texts[i] : "The session is not logged in.";
+                m_link->pushMessage(reject(ids[i], IFixDefs::MSGTYPE_VRAXREQUEST, text).get());
+            }
+        }
     }
 
     const std::shared_ptr<SimulatedServer::Core> m_core;

@@ -17,7 +17,9 @@
 // meets a station with two trading sessions (one needs a PIN), logs in with the credentials of
 // the settings, receives the initial messages it asks for with its login's "EXTRA=" list, gets
 // MOX replies to its refresh and order commands, and receives pushed table updates: the offers
-// at the rate of the settings, and the rows every order command changes.
+// at the rate of the settings, and the rows every order command changes. What the book does not
+// serve (order groups, pegged and trailing orders, batches, see Broker::execute) is refused with
+// a reject that says so, and its system properties tell the client's permission checker so.
 //
 //     auto server = velqor::sim::SimulatedServer::create();   // registered for settings().url
 //     server->start();                                         // the price thread

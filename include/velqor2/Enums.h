@@ -79,8 +79,10 @@ enum ZelTimeframeUnit : int {
     Month = 5
 };
 
-// Keys of parameter maps (IZelValueMap). Command names the order command or order type
-// (see ZEL2::Commands and ZEL2::Order); the others are the parameters of order commands.
+// Keys of parameter maps (IZelValueMap). Command names the order command (a text of
+// ZEL2::Commands, such as "CreateOrder"); for CreateOrder, OrderType names the order type (a
+// text of ZEL2::Order, such as "OM"). The others are the parameters of the commands;
+// velqor2/OrderConstants.h lists which keys each command and order type needs.
 enum ZelRequestParamsEnum : int {
     Command = 1,
     AccountID = 2,

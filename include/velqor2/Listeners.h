@@ -28,8 +28,11 @@ public:
         // The server offers several trading sessions or needs a PIN: answer with
         // IZelSession::setTradingSession from within this callback.
         TradingSessionRequested = 2,
+        // Logged in, with the account's data loaded: requests can be built and sent (the calls
+        // each status allows: velqor2/Session.h).
         Connected = 3,
-        // The trade connection was lost and is being restored.
+        // The trade connection was lost and is being restored; nothing can be sent until
+        // Connected follows.
         Reconnecting = 4,
         Disconnecting = 5,
         // The connection is lost for good; Disconnected follows.
@@ -60,7 +63,9 @@ public:
 
     // The request of requestID was answered; read response with the session's reader factory.
     virtual void onRequestCompleted(const char* requestID, IZelResponse* response) = 0;
-    // The request of requestID failed with error (a server or messaging-library text).
+    // The request of requestID failed with error, never empty: the server's reason as it wrote
+    // it ("The account 1002 is not known."), or a text of the library's own when the server
+    // gave none, could not be read, or the connection closed before the answer came.
     virtual void onRequestFailed(const char* requestID, const char* error) = 0;
     // The server pushed table updates (read data with createTablesUpdatesReader).
     virtual void onTablesUpdates(IZelResponse* data) = 0;

@@ -118,7 +118,8 @@ public:
 };
 
 // Price history (MarketDataResponse): bars, or ticks, in ascending time order. Every indexed
-// getter takes a bar index that the caller keeps below size(). Dates are OLE automation dates.
+// getter takes a bar index that the caller keeps below size(). Dates are OLE automation dates
+// in UTC; prices are the instrument's quotes.
 class VELQOR2_API IZelMarketDataSnapshotResponseReader : public IAddRef {
 public:
     IZelMarketDataSnapshotResponseReader();

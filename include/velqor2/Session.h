@@ -19,8 +19,20 @@ class IZelTimeConverter;
 // log in and out several times.
 //
 // Operations are guarded by the status: outside its guard an operation does nothing and a
-// getter returns null, without an error report. Failures of a login reach the status
-// listeners; failures of a request reach the response listeners.
+// getter returns null, without an error report and without a callback.
+//     login                          only while Disconnected
+//     logout                         in any status but Disconnected and SessionLost, once the
+//                                    login has opened its connection
+//     setTradingSession              while a login is under way (from TradingSessionRequested)
+//     getRequestFactory              only while Connected or PriceSessionReconnecting
+//     getResponseReaderFactory       only while Connected
+//     sendRequest                    only while Connected: a request sent in any other status
+//                                    is dropped, and no answer or onRequestFailed follows
+//     CZelSession::useTableManager   only while Disconnected
+//     IZelTable::refresh             needs Connected too (velqor2/Tables.h)
+// So a request is sent after the status listener has seen Connected, and again after
+// Reconnecting or PriceSessionReconnecting have given way to Connected. Failures of a login
+// reach the status listeners; failures of a request reach the response listeners.
 //
 // The time converter, server time, price-update mode and table-manager mode persist across
 // logins; factories, login rules and tables belong to one login.
@@ -28,6 +40,12 @@ class IZelTimeConverter;
 // A callback of the session may call the session (log in again from a failure, log out from a
 // reply); it must not release the application's last reference to the session, which would
 // destroy the session while its own callback runs.
+//
+// Listeners: the session holds one reference to each subscribed listener and gives it back on
+// unsubscribe, or when the session is destroyed. A listener made with new may be released by
+// the application as soon as it is subscribed (the session's reference keeps it); a listener on
+// the stack must be unsubscribed before it goes out of scope, and before the session is
+// released, since the session may call it until then.
 class VELQOR2_API IZelSession : public IAddRef {
 public:
     IZelSession();
@@ -59,7 +77,9 @@ public:
     // The trading session to log in to (an id from getTradingSessionDescriptors) and its PIN
     // (texts copied; null counts as empty). Call it from within the TradingSessionRequested
     // callback; does nothing when no login is under way. An id that was not offered fails the
-    // login with "The wrong system id is specified."; a PIN holding ';', '=' or ',' (which
+    // login with "The wrong system id is specified.", a callback that chose none with "No
+    // trading session was chosen: call setTradingSession from within the
+    // TradingSessionRequested status callback."; a PIN holding ';', '=' or ',' (which
     // would change the login command that carries it) fails it with "The PIN must not contain
     // ';', '=' or ','."
     virtual void setTradingSession(const char* sessionID, const char* pin) = 0;

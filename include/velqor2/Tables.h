@@ -16,13 +16,31 @@ class IZelClosedTradeTableRow;
 class IZelMessageTableRow;
 class IZelSummaryTableRow;
 
-// The live trading tables of a session (CZelSession::getTableManager), kept up to date from
-// server updates and refreshes.
+// The live trading tables of a session, kept up to date from server updates and refreshes.
+//
+// Reaching them: a session keeps no tables unless asked to before it logs in:
+//     static_cast<CZelSession*>(session)->useTableManager(TablesOnly);  // while Disconnected
+// after which, once Connected, CZelSession::getTableManager gives the table manager (null in
+// the default NoTables mode and before a login has built its data) and getTable each table.
+//
+// What is in them once the session reports Connected: the offers and accounts tables hold what
+// the server sent with its answer to the login; the orders, trades, closed-trades and messages
+// tables are empty until refresh() asks for them. Every table is in status Initial then, filled
+// or not. refresh() moves it to Refreshing and, on the reply, to Refreshed (its rows are in by
+// then) or Failed: an application that needs a table's rows subscribes to its status
+// (subscribeStatus) and waits for onStatusChanged(Refreshed), not for the reply's
+// onRequestCompleted, which comes before the table is filled. From Connected on, the server's
+// pushed updates keep every table current, refreshed or not. After logout or a lost session the
+// tables are let go: a table still held keeps its last rows and changes no more, and the next
+// login has tables of its own.
+//
+// Rows are snapshots (velqor2/Rows.h): to see a row's current figures, look it up again by id.
 //
 // Threads: a table changes on the thread that applies a server update or delivers a refresh
 // reply (a messaging thread), or on the application's thread for refresh(). Reads take no lock;
-// row positions move when rows are added or removed, so positional reads under concurrent
-// updates may miss or repeat a row, while findRow and getNextRow always hand out a live row.
+// row positions move when rows are added or removed, so positional reads (getRow, getCell)
+// under concurrent updates may miss or repeat a row. findRow and getNextRow hand out the row
+// that is in the table at the moment of the call, with a reference that keeps it readable.
 
 // Cursor of getNextRow, passed by reference and advanced by each call. A cursor whose fields
 // are all zero (as a new one is) starts at the first row; after the last row getNextRow
@@ -73,7 +91,12 @@ public:
     virtual void unsubscribeEachRow(IZelTableListener* listener) = 0;
     virtual ZelTableStatus getStatus() = 0;
     // Asks the server for the table's rows; the status moves to Refreshing and then to
-    // Refreshed or Failed. Rows the reply omits stay.
+    // Refreshed or Failed. Rows the reply omits stay. Needs a Connected session: without one the
+    // status goes to Failed at once (while the price feed reconnects the request is built but
+    // not sent, and the status stays Refreshing). Does nothing on a table the session has let
+    // go. The orders table asks once per row of the accounts table, so it needs the accounts
+    // in first. The summary table has no refresh of its own: it takes the trades table's
+    // status.
     virtual void refresh() = 0;
     // Calls onEachRow of every each-row listener once per row, on the calling thread.
     virtual void fireEachRow() = 0;

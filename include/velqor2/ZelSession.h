@@ -50,9 +50,11 @@ public:
                      long cp) override;
 
     // The live tables of the current login with a reference added; null when the table-manager
-    // mode is NoTables or no login has built its data yet.
+    // mode is NoTables (the default), before a login has built its data, and after the login
+    // ended. Ask once Connected (velqor2/Tables.h says what the tables hold then).
     virtual IZelTableManager* getTableManager();
-    // Chooses whether the next login keeps live tables. Only while Disconnected, else ignored.
+    // Chooses whether the next login keeps live tables (TablesOnly for an application that
+    // reads them; NoTables, the default, keeps none). Only while Disconnected, else ignored.
     virtual void useTableManager(ZelTableManagerMode mode);
 
     // Stores the server time that getServerTime reports; called by the library when server

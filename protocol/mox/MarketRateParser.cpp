@@ -6,7 +6,7 @@ using namespace velqor2::mox;
 
 namespace {
 
-void storeUtcDate(MarketRate& rate, const char* text) {
+void storeUtcDate(MarketRate& rate, const char* text, std::size_t) {
     rate.Date = CUTCTimestamp(text).toVariantTime();
 }
 

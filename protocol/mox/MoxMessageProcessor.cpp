@@ -1,6 +1,7 @@
 #include "protocol/mox/MoxMessageProcessor.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "protocol/mox/MoxColumns.h"
 
@@ -24,16 +25,21 @@ MoxMessageProcessor::MoxMessageProcessor(TablesUpdatesReader* reader, OfferRowFa
       m_trades(reader),
       m_closedTrades(reader),
       m_messages(reader),
-      m_instruments(reader, factory, marker),
-      m_routes{{{OffersParser::kTag, &m_offers},
-                {AccountsParser::kTag, &m_accounts},
-                {OrdersParser::kTag, &m_orders},
-                {TradesParser::kTag, &m_trades},
-                {ClosedTradesParser::kTag, &m_closedTrades},
-                {MessagesParser::kTag, &m_messages},
-                {InstrumentsParser::kTag, &m_instruments}}} {}
+      m_instruments(reader, factory, marker) {}
 
 MoxMessageProcessor::~MoxMessageProcessor() = default;
+
+void MoxMessageProcessor::setReader(TablesUpdatesReader* reader) {
+    m_reader = RefPtr<TablesUpdatesReader>::share(reader);
+    velqor2::mox::IUpdateLineParser* const parsers[] = {&m_offers, &m_accounts, &m_orders, &m_trades,
+                                                        &m_closedTrades, &m_messages, &m_instruments};
+    for (velqor2::mox::IUpdateLineParser* parser : parsers) {
+        parser->dropUpdateLine();
+        parser->setUpdates(reader);
+    }
+    m_current = Route::None;
+    m_updateType = kNoType;
+}
 
 ZelTableUpdateType MoxMessageProcessor::updateTypeOf(const char* text) noexcept {
     switch (text[0]) {
@@ -44,55 +50,99 @@ ZelTableUpdateType MoxMessageProcessor::updateTypeOf(const char* text) noexcept 
     }
 }
 
-velqor2::mox::IUpdateLineParser* MoxMessageProcessor::parserOf(const char* tag) const noexcept {
-    for (const Route& route : m_routes) {
-        if (std::strcmp(route.tag, tag) == 0) {
-            return route.parser;
+MoxMessageProcessor::Route MoxMessageProcessor::routeOf(const char* tag, std::size_t length) noexcept {
+    struct Tagged {
+        std::string_view tag;
+        Route route;
+    };
+    static constexpr Tagged kRoutes[] = {
+        {OffersParser::kTag, Route::Offers},           {AccountsParser::kTag, Route::Accounts},
+        {OrdersParser::kTag, Route::Orders},           {TradesParser::kTag, Route::Trades},
+        {ClosedTradesParser::kTag, Route::ClosedTrades}, {MessagesParser::kTag, Route::Messages},
+        {InstrumentsParser::kTag, Route::Instruments},
+    };
+    const std::string_view text(tag, length);
+    for (const Tagged& each : kRoutes) {
+        if (each.tag == text) {
+            return each.route;
         }
     }
-    return nullptr;
+    return Route::None;
+}
+
+template <class F>
+bool MoxMessageProcessor::onCurrent(F&& f, bool result) {
+    switch (m_current) {
+        case Route::Offers: return f(m_offers);
+        case Route::Accounts: return f(m_accounts);
+        case Route::Orders: return f(m_orders);
+        case Route::Trades: return f(m_trades);
+        case Route::ClosedTrades: return f(m_closedTrades);
+        case Route::Messages: return f(m_messages);
+        case Route::Instruments: return f(m_instruments);
+        case Route::None: break;
+    }
+    return result;
 }
 
 // Every line starts without a parser and without an update type, so that a line that names no
 // type never takes the type of the line before it.
 bool MoxMessageProcessor::onLineBegin(int) {
-    m_current = nullptr;
+    m_current = Route::None;
     m_updateType = kNoType;
     return true;
 }
 
 bool MoxMessageProcessor::onNextField(int line, int field, const char* text) {
+    return onNextSizedField(line, field, text, std::strlen(text));
+}
+
+bool MoxMessageProcessor::onNextSizedField(int line, int field, const char* text, std::size_t length) {
     if (line == kHeaderLine) {
         if (field == kServerTimeField && m_reader) {
-            m_reader->setServerTime(velqor2::mox::toDate(text));
+            m_reader->setServerTime(velqor2::mox::toDate(text, length));
         }
         return true;
     }
     if (field == kTagField) {
-        m_current = parserOf(text);
-        if (m_current != nullptr) {
-            m_current->beginUpdateLine(line);
-        }
+        m_current = routeOf(text, length);
+        onCurrent([line](auto& parser) {
+            parser.beginUpdateLine(line);
+            return true;
+        }, true);
         return true;
     }
     if (field == kTypeField) {
         m_updateType = updateTypeOf(text);
         return true;
     }
-    return m_current == nullptr || m_current->updateField(line, field - kFirstColumnField, text);
+    return onCurrent([&](auto& parser) {
+        return parser.updateField(line, field - kFirstColumnField, text, length);
+    }, true);
+}
+
+// The line's fields at once: the same steps as field by field, the columns handed over together.
+bool MoxMessageProcessor::onLineFields(int line, const FieldText* fields, std::size_t count) {
+    if (line == kHeaderLine || count <= kFirstColumnField) {
+        return ITokenizerCallback::onLineFields(line, fields, count);
+    }
+    onNextSizedField(line, kTagField, fields[kTagField].text, fields[kTagField].length);
+    onNextSizedField(line, kTypeField, fields[kTypeField].text, fields[kTypeField].length);
+    return onCurrent([&](auto& parser) {
+        return parser.updateFields(line, fields + kFirstColumnField, count - kFirstColumnField);
+    }, true);
 }
 
 bool MoxMessageProcessor::onLineEnd(int line) {
-    velqor2::mox::IUpdateLineParser* parser = m_current;
-    m_current = nullptr;
-    if (parser == nullptr) {
-        return true;
-    }
     if (m_updateType == kNoType) {
-        parser->dropUpdateLine();
-    } else if (parser->endUpdateLine(line) && m_reader) {
+        onCurrent([](auto& parser) {
+            parser.dropUpdateLine();
+            return true;
+        }, true);
+    } else if (onCurrent([line](auto& parser) { return parser.endUpdateLine(line); }, false) && m_reader) {
         m_reader->setUpdateType(m_updateType);
     }
+    m_current = Route::None;
     return true;
 }
 

@@ -32,8 +32,11 @@
 //     MoxMessageProcessor processor(reader.get(), &offers, marker);
 //     CResultSetTokenizer(text).tokenize(&processor);
 //
+// A processor may read one text after another: setReader gives it the reader of the next text
+// (each line starts afresh, so nothing of a text carries over to the next).
+//
 // Ownership: holds the reader with a reference; the offer-row factory is lent; the marker (null:
-// "!=") is copied. Threads: built for one text, driven once on one thread, then dropped.
+// "!=") is copied. Threads: one walk at a time, on one thread.
 class MoxMessageProcessor final : public ITokenizerCallback {
 public:
     using ITokenizerCallback::onLineBegin;
@@ -44,25 +47,32 @@ public:
     MoxMessageProcessor(const MoxMessageProcessor&) = delete;
     MoxMessageProcessor& operator=(const MoxMessageProcessor&) = delete;
 
+    // The reader the next text fills (a reference is added; null lets the held one go).
+    void setReader(TablesUpdatesReader* reader);
+
     bool onTokenizeBegin() override { return true; }
     void onTokenizeEnd() override {}
     bool onLineBegin(int line) override;
     bool onLineEnd(int line) override;
     bool onNextField(int line, int field, const char* text) override;
+    bool onNextSizedField(int line, int field, const char* text, std::size_t length) override;
+    bool onLineFields(int line, const FieldText* fields, std::size_t count) override;
 
     // The update type a field text stands for: Insert, Update or Delete for a text starting with
     // I, U or D; -1 for anything else.
     static ZelTableUpdateType updateTypeOf(const char* text) noexcept;
 
 private:
-    struct Route {
-        const char* tag;
-        velqor2::mox::IUpdateLineParser* parser;
-    };
+    // The parser a line goes to, by its tag.
+    enum class Route { None, Offers, Accounts, Orders, Trades, ClosedTrades, Messages, Instruments };
 
-    velqor2::mox::IUpdateLineParser* parserOf(const char* tag) const noexcept;
+    static Route routeOf(const char* tag, std::size_t length) noexcept;
+    // f(parser) for the parser of the current line (its class known here, so the calls are
+    // direct); result when there is none.
+    template <class F>
+    bool onCurrent(F&& f, bool result);
 
-    const RefPtr<TablesUpdatesReader> m_reader;
+    RefPtr<TablesUpdatesReader> m_reader;
     UpdateOffersParser m_offers;
     UpdateAccountsParser m_accounts;
     UpdateOrdersParser m_orders;
@@ -70,8 +80,7 @@ private:
     UpdateClosedTradesParser m_closedTrades;
     UpdateMessagesParserWithDecoding m_messages;
     UpdateInstrumentsParser m_instruments;
-    const std::array<Route, 7> m_routes;
-    velqor2::mox::IUpdateLineParser* m_current = nullptr;
+    Route m_current = Route::None;
     ZelTableUpdateType m_updateType = static_cast<ZelTableUpdateType>(-1);
 };
 

@@ -1,6 +1,7 @@
 #include "protocol/mox/MoxResponseReaderFactory.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "protocol/mox/ACommandResponseProcessor.h"
 #include "protocol/mox/AccountPropertiessParser.h"
@@ -25,7 +26,14 @@ namespace {
 
 constexpr const char* kDefaultMarker = "!=";
 
-const Response* textOf(IZelResponse* response) { return dynamic_cast<const Response*>(response); }
+// The response as a Response (its text), or null. A plain Response, the common case, is known
+// by its type alone.
+const Response* textOf(IZelResponse* response) {
+    if (response != nullptr && typeid(*response) == typeid(Response)) {
+        return static_cast<const Response*>(response);
+    }
+    return dynamic_cast<const Response*>(response);
+}
 
 void walk(const Response* response, ITokenizerCallback& callback) {
     CResultSetTokenizer(response->getResponse()).tokenize(&callback);
@@ -59,9 +67,28 @@ Reader* readOutcome(IZelResponse* response, Make make) {
 
 }  // namespace
 
+// The processor of pushed updates with its offer-row factory, and the versions of the table
+// manager link and of the marker it was made for.
+struct MoxResponseReaderFactory::UpdateReading {
+    UpdateReading(InstrumentsTable* instruments, const std::string& marker, uint64_t links,
+                  uint64_t markerVersion)
+        : rows(instruments),
+          processor(nullptr, &rows, marker.c_str()),
+          linksVersion(links),
+          markerVersion(markerVersion) {}
+    OfferRowFactory rows;
+    MoxMessageProcessor processor;
+    const uint64_t linksVersion;
+    const uint64_t markerVersion;
+};
+
 MoxResponseReaderFactory::MoxResponseReaderFactory() : m_marker(kDefaultMarker) {}
 
-MoxResponseReaderFactory::~MoxResponseReaderFactory() = default;
+MoxResponseReaderFactory::~MoxResponseReaderFactory() {
+    for (std::atomic<UpdateReading*>& kept : m_kept) {
+        delete kept.exchange(nullptr, std::memory_order_acquire);
+    }
+}
 
 void MoxResponseReaderFactory::setNothingFieldValue(const char* marker) {
     if (marker == nullptr) {
@@ -70,6 +97,38 @@ void MoxResponseReaderFactory::setNothingFieldValue(const char* marker) {
     std::string copy(marker);
     std::lock_guard<std::mutex> lock(m_markerLock);
     m_marker.swap(copy);
+    m_markerVersion.fetch_add(1, std::memory_order_acq_rel);
+}
+
+std::unique_ptr<MoxResponseReaderFactory::UpdateReading> MoxResponseReaderFactory::takeReading() {
+    // Read before what they stand for: a change made meanwhile leaves the reading made here
+    // marked as older, and it is made again next time.
+    const uint64_t links = linksVersion();
+    const uint64_t marker = m_markerVersion.load(std::memory_order_acquire);
+    for (std::atomic<UpdateReading*>& kept : m_kept) {
+        if (kept.load(std::memory_order_relaxed) == nullptr) {
+            continue;
+        }
+        std::unique_ptr<UpdateReading> reading(kept.exchange(nullptr, std::memory_order_acquire));
+        if (reading && reading->linksVersion == links && reading->markerVersion == marker) {
+            return reading;
+        }
+    }
+    const RefPtr<TablesManager> manager = RefPtr<TablesManager>::adopt(getTableManager());
+    const RefPtr<InstrumentsTable> instruments =
+        manager ? RefPtr<InstrumentsTable>::adopt(manager->getInstruments()) : RefPtr<InstrumentsTable>();
+    return std::make_unique<UpdateReading>(instruments.get(), getNothingFieldValue(), links, marker);
+}
+
+void MoxResponseReaderFactory::keepReading(std::unique_ptr<UpdateReading> reading) noexcept {
+    for (std::atomic<UpdateReading*>& kept : m_kept) {
+        UpdateReading* empty = nullptr;
+        if (kept.compare_exchange_strong(empty, reading.get(), std::memory_order_release,
+                                         std::memory_order_relaxed)) {
+            reading.release();
+            return;
+        }
+    }
 }
 
 std::string MoxResponseReaderFactory::getNothingFieldValue() const {
@@ -82,16 +141,14 @@ IZelTablesUpdatesReader* MoxResponseReaderFactory::createTablesUpdatesReader(IZe
     if (text == nullptr) {
         return nullptr;
     }
-    const RefPtr<TablesManager> manager = RefPtr<TablesManager>::adopt(getTableManager());
-    const RefPtr<InstrumentsTable> instruments =
-        manager ? RefPtr<InstrumentsTable>::adopt(manager->getInstruments()) : RefPtr<InstrumentsTable>();
-    OfferRowFactory offers(instruments.get());
     auto reader = RefPtr<TablesUpdatesReader>::adopt(new TablesUpdatesReader());
-    const std::string marker = getNothingFieldValue();
-    {
-        MoxMessageProcessor processor(reader.get(), &offers, marker.c_str());
-        walk(text, processor);
-    }
+    // A walk that throws takes its processor with it: only a processor that finished a text is
+    // kept.
+    std::unique_ptr<UpdateReading> reading = takeReading();
+    reading->processor.setReader(reader.get());
+    walk(text, reading->processor);
+    reading->processor.setReader(nullptr);
+    keepReading(std::move(reading));
     return reader.detach();
 }
 

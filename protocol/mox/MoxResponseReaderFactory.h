@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -18,9 +21,14 @@ class Response;
 // The unchanged-field marker of instrument lines is "!=" until setNothingFieldValue gives the
 // server's own (its system property "NON_CHANGED_VALUE"); the protocol provider passes it on.
 //
-// Threads: every operation may run on any thread, several at once; each call builds its own
-// parser state and keeps nothing. The instruments and account-properties tables it touches are
-// shared and safe for that.
+// Pushed updates, which arrive all the time, are read by processors the factory keeps for reuse
+// (a few, for updates read on several threads at once), each made for the table manager and the
+// marker current when it was made and made again once either changes; every other operation
+// builds its own parser state and keeps nothing.
+//
+// Threads: every operation may run on any thread, several at once; a kept processor serves one
+// call at a time. The instruments and account-properties tables it touches are shared and safe
+// for that.
 class MoxResponseReaderFactory final : public ResponseReaderFactory {
 public:
     MoxResponseReaderFactory();
@@ -58,6 +66,17 @@ public:
     IZelOffersTableResponseReader* createOffersTableReaderFromMoxMessage(IZelResponse* response);
 
 private:
+    struct UpdateReading;
+    static constexpr int kKeptReadings = 4;
+
+    // A processor of pushed updates made for the current table manager and marker: a kept one
+    // when there is one, else a new one.
+    std::unique_ptr<UpdateReading> takeReading();
+    // Keeps reading for the next update (when a place is free; else it goes).
+    void keepReading(std::unique_ptr<UpdateReading> reading) noexcept;
+
     mutable std::mutex m_markerLock;
     std::string m_marker;
+    std::atomic<uint64_t> m_markerVersion{0};  // advanced by every new marker
+    std::atomic<UpdateReading*> m_kept[kKeptReadings] = {};
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "protocol/mox/MoxColumns.h"
@@ -52,9 +53,7 @@ public:
     // current record, changes nothing. Always true.
     virtual bool onNextFieldInner(int line, int column, const char* text) {
         (void)line;
-        if (m_record) {
-            storeColumn(m_columns, *m_record, column, text);
-        }
+        storeField(column, text, std::char_traits<char>::length(text));
         return true;
     }
 
@@ -72,6 +71,25 @@ protected:
     virtual void finishLine(int line, std::unique_ptr<Record> record) = 0;
 
     bool isHeader(int line) const noexcept { return m_header && line == 0; }
+    // onNextFieldInner's store, for a text of known length (no call through the class's table).
+    void storeField(int column, const char* text, std::size_t length) {
+        if (m_record) {
+            storeColumn(m_columns, *m_record, column, text, length);
+        }
+    }
+    // The same for count fields at once, field i into column i.
+    void storeFields(const FieldText* fields, std::size_t count) {
+        Record* record = m_record.get();
+        if (record == nullptr) {
+            return;
+        }
+        const std::size_t mapped = count < m_columns.size() ? count : m_columns.size();
+        for (std::size_t i = 0; i < mapped; ++i) {
+            if (const StoreField<Record> store = m_columns[i].store) {
+                store(*record, fields[i].text, fields[i].length);
+            }
+        }
+    }
     std::unique_ptr<Record> takeRecord() noexcept { return std::move(m_record); }
     ColumnMapView<Record> columnMap() const noexcept { return m_columns; }
 

@@ -25,7 +25,17 @@
 // The tokenizer calls the two-argument forms of onLineBegin and onLineEnd, which by default
 // forward to the one-argument forms; implementers override the one-argument forms (and add
 // `using ITokenizerCallback::onLineBegin; using ITokenizerCallback::onLineEnd;` so that the
-// overloads stay visible).
+// overloads stay visible). It hands the fields of a line to onLineFields, all at once, which by
+// default calls onNextSizedField for each in order (stopping at the first false), which gives the
+// field's length and by default forwards to onNextField: a callback that reads many fields can
+// take a line's fields at once, or take their lengths instead of measuring the texts again.
+// One field of a line as the tokenizer hands it out: its text, NUL-terminated, and its length
+// (the bytes before the NUL).
+struct FieldText {
+    const char* text;
+    std::size_t length;
+};
+
 class ITokenizerCallback {
 public:
     virtual ~ITokenizerCallback() = default;
@@ -41,6 +51,11 @@ public:
     // walk's private copy of the line; valid only during the call.
     virtual bool onLineBegin(int line, char* position);
     virtual bool onLineEnd(int line, char* position);
+    // text as for onNextField; length is the number of its bytes before its NUL.
+    virtual bool onNextSizedField(int line, int field, const char* text, std::size_t length);
+    // The count fields of line (at least one), field i at fields[i], between the line's
+    // onLineBegin and onLineEnd; the texts are valid only during the call.
+    virtual bool onLineFields(int line, const FieldText* fields, std::size_t count);
 };
 
 // Walks one result-set text once and reports its structure to a callback.

@@ -150,6 +150,22 @@ constexpr auto kMessageColumns = makeColumnMap<Message, 9>({
     asText<&Message::Subject>(8),
 });
 
+// The message text decoded: the plain text (empty when it cannot be decoded) and whether it was
+// an HTML fragment.
+void storeDecodedText(Message& message, const char* text, std::size_t) {
+    bool html = false;
+    const std::unique_ptr<char[]> decoded(BizUtils::decodeMessageText(text, html));
+    message.Text.assign(decoded ? decoded.get() : "");
+    message.HTMLFragmentFlag = html;
+}
+
+// The same map with the text column decoded.
+constexpr auto kDecodedMessageColumns = [] {
+    auto map = kMessageColumns;
+    map[MessagesParser::kTextColumn] = ColumnSlot<Message>{&storeDecodedText, -1};
+    return map;
+}();
+
 }  // namespace
 
 OffersParser::OffersParser(Sink* reader, OfferRowFactory* factory, OffersTable* table,
@@ -202,24 +218,16 @@ MessagesParser::MessagesParser(Sink* reader, MessagesTable* table,
                                ZelTableManagerMode mode) noexcept
     : TTableParser(kMessageColumns, kTag, reader, table, mode) {}
 
+MessagesParser::MessagesParser(ColumnMapView<Message> columns, Sink* reader, MessagesTable* table,
+                               ZelTableManagerMode mode) noexcept
+    : TTableParser(columns, kTag, reader, table, mode) {}
+
 MessagesParser::~MessagesParser() = default;
 
 ColumnMapView<Message> MessagesParser::columns() noexcept { return kMessageColumns; }
 
 MessagesParserWithDecoding::MessagesParserWithDecoding(Sink* reader, MessagesTable* table,
                                                        ZelTableManagerMode mode) noexcept
-    : MessagesParser(reader, table, mode) {}
+    : MessagesParser(kDecodedMessageColumns, reader, table, mode) {}
 
 MessagesParserWithDecoding::~MessagesParserWithDecoding() = default;
-
-bool MessagesParserWithDecoding::onNextFieldInner(int line, int column, const char* text) {
-    Message* message = record();
-    if (column != kTextColumn || message == nullptr) {
-        return MessagesParser::onNextFieldInner(line, column, text);
-    }
-    bool html = false;
-    const std::unique_ptr<char[]> decoded(BizUtils::decodeMessageText(text, html));
-    message->Text.assign(decoded ? decoded.get() : "");
-    message->HTMLFragmentFlag = html;
-    return true;
-}

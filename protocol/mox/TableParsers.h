@@ -51,6 +51,28 @@ class TTableParser : public TRecordLineParser<Record> {
 public:
     using Sink = ITableRowSink<Row>;
 
+    // A field of a row line goes straight to the column map (the tokenizer gives its length);
+    // the table parsers read no field any other way, so these are final.
+    bool onNextField(int line, int field, const char* text) final {
+        return onNextSizedField(line, field, text, std::char_traits<char>::length(text));
+    }
+    bool onNextSizedField(int line, int field, const char* text, std::size_t length) final {
+        if (!this->isHeader(line)) {
+            this->storeField(field, text, length);
+        }
+        return true;
+    }
+    bool onNextFieldInner(int, int column, const char* text) final {
+        this->storeField(column, text, std::char_traits<char>::length(text));
+        return true;
+    }
+    bool onLineFields(int line, const FieldText* fields, std::size_t count) final {
+        if (!this->isHeader(line)) {
+            this->storeFields(fields, count);
+        }
+        return true;
+    }
+
     // The text naming the table in update lines ("OFFER", "ACCT", ...).
     const char* tag() const noexcept { return m_tag; }
     Sink* reader() const noexcept { return m_reader; }
@@ -178,17 +200,20 @@ public:
     MessagesParser(Sink* reader, MessagesTable* table, ZelTableManagerMode mode) noexcept;
     ~MessagesParser() override;
     static velqor2::mox::ColumnMapView<Message> columns() noexcept;
+
+protected:
+    MessagesParser(velqor2::mox::ColumnMapView<Message> columns, Sink* reader, MessagesTable* table,
+                   ZelTableManagerMode mode) noexcept;
 };
 
 // Messages with their text decoded (BizUtils::decodeMessageText): Text := the plain text, the
-// empty text when it cannot be decoded; HTMLFragmentFlag := whether it was an HTML fragment.
+// empty text when it cannot be decoded; HTMLFragmentFlag := whether it was an HTML fragment
+// (its column map's store of column 7 decodes).
 class MessagesParserWithDecoding : public MessagesParser {
 public:
     MessagesParserWithDecoding(Sink* reader, MessagesTable* table,
                                ZelTableManagerMode mode) noexcept;
     ~MessagesParserWithDecoding() override;
-
-    bool onNextFieldInner(int line, int column, const char* text) override;
 };
 
 extern template class velqor2::mox::TTableParser<Offer, OfferRow, OffersTable>;

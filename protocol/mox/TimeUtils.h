@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "vexo/date.h"
 
 // Time stamps of the MOX servers: decimal digits, month first, MMDDYYYYHHMMSS, or with three
@@ -13,4 +15,6 @@ public:
     // valid date and time. Milliseconds are read only from a text of exactly 17 digits; the
     // digits from the 15th on of any other length are ignored.
     static vexo::date parseVRAXMoxMessageTimeStamp(const char* text);
+    // The same for the first length characters of text.
+    static vexo::date parseVRAXMoxMessageTimeStamp(const char* text, std::size_t length);
 };

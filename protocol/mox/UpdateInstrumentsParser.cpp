@@ -59,6 +59,6 @@ bool UpdateInstrumentsParser::endUpdateLine(int) {
     for (const int column : kPriceColumns) {
         row->setValid(column, false);
     }
-    m_updates->add(row.get(), Offers);
+    m_updates->add(row.get());  // an offer row
     return true;
 }

@@ -30,14 +30,15 @@ public:
     bool onNextField(int line, int column, const char* text) override;
 
     void beginUpdateLine(int line) override { onLineBegin(line); }
-    bool updateField(int line, int column, const char* text) override {
+    bool updateField(int line, int column, const char* text, std::size_t) override {
         return onNextField(line, column, text);
     }
     bool endUpdateLine(int line) override;
     void dropUpdateLine() noexcept override { dropRecord(); }
+    void setUpdates(TablesUpdatesReader* updates) noexcept override { m_updates = updates; }
 
 private:
-    TablesUpdatesReader* const m_updates;
+    TablesUpdatesReader* m_updates;
     OfferRowFactory* const m_factory;
     const std::string m_marker;
 };

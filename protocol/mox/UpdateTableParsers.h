@@ -25,13 +25,25 @@ public:
 
     // Starts the record of update line line (1 and later).
     virtual void beginUpdateLine(int line) = 0;
-    // Column column (the line's field minus 2) of the record; false stops the whole walk.
-    virtual bool updateField(int line, int column, const char* text) = 0;
+    // Column column (the line's field minus 2) of the record, its text of length bytes; false
+    // stops the whole walk.
+    virtual bool updateField(int line, int column, const char* text, std::size_t length) = 0;
+    // Columns 0 .. count-1 at once (by default one by one, stopping at the first false).
+    virtual bool updateFields(int line, const FieldText* columns, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!updateField(line, static_cast<int>(i), columns[i].text, columns[i].length)) {
+                return false;
+            }
+        }
+        return true;
+    }
     // Ends the line: true when a row was appended to the reader (with its table), false when
     // the line gave none (its record is destroyed).
     virtual bool endUpdateLine(int line) = 0;
     // Ends the line without a row: its record is destroyed.
     virtual void dropUpdateLine() noexcept = 0;
+    // The reader the rows of the lines that follow go to (not counted; null: none).
+    virtual void setUpdates(TablesUpdatesReader* updates) noexcept = 0;
 };
 
 // Parser is the table parser (OffersParser ...) of Record and Row; the table number of the
@@ -47,8 +59,13 @@ public:
         : Parser(nullptr, extra..., nullptr, NoTables), m_updates(updates) {}
 
     void beginUpdateLine(int line) override { this->onLineBegin(line); }
-    bool updateField(int line, int column, const char* text) override {
-        return this->onNextFieldInner(line, column, text);
+    bool updateField(int, int column, const char* text, std::size_t length) override {
+        this->storeField(column, text, length);
+        return true;
+    }
+    bool updateFields(int, const FieldText* columns, std::size_t count) override {
+        this->storeFields(columns, count);
+        return true;
     }
     bool endUpdateLine(int) override {
         std::unique_ptr<Record> record = this->takeRecord();
@@ -60,13 +77,14 @@ public:
             return false;  // an offer of an unknown instrument: the record goes here
         }
         const RefPtr<Row> held = RefPtr<Row>::adopt(row);
-        m_updates->add(row, Row::kTable);  // the reader adds its own reference
+        m_updates->add(row);  // as its class; the reader adds its own reference
         return true;
     }
     void dropUpdateLine() noexcept override { this->dropRecord(); }
+    void setUpdates(TablesUpdatesReader* updates) noexcept override { m_updates = updates; }
 
 private:
-    TablesUpdatesReader* const m_updates;
+    TablesUpdatesReader* m_updates;
 };
 
 }  // namespace velqor2::mox

@@ -109,6 +109,63 @@ TEST_F(Wiring, ATradeMovedToAnotherOfferLeavesTheFirstOffersSummary) {
     EXPECT_EQ(instrumentConnections(), 0u);
 }
 
+// A server update that moves an open trade to another account or to the other side takes its
+// profit out of the figures it counted in and puts it into those it counts in now, and only the
+// latter follow the next ticks.
+TEST_F(Wiring, ATradeMovedToAnotherAccountOrSideTakesItsProfitAlong) {
+    struct Figures {
+        double a1, a2;            // GrossPL of the accounts
+        double buyNet, sellNet;   // of the summary row of offer 1
+        double buyK, sellK;
+        double gross;
+    };
+    struct Case {
+        const char* name;
+        void (*move)(Trade&);
+        Figures moved;       // right after the update (bid 1.101, ask 1.1012)
+        Figures afterTick;   // after a tick to bid 1.1005, ask 1.1007
+    };
+    const Case cases[] = {
+        // Bought 10000 at 1.0990: 20 points up at the bid of 1.101, 15 at 1.1005.
+        {"account", [](Trade& trade) { trade.AccountID = "A2"; },
+         {0, 20, 20, 0, 10, 0, 20}, {0, 15, 15, 0, 10, 0, 15}},
+        // Sold instead at 1.0990: 22 points down at the ask of 1.1012, 17 at 1.1007.
+        {"side", [](Trade& trade) { trade.BuySell = "S"; },
+         {-22, 0, 0, -22, 0, 10, -22}, {-17, 0, 0, -17, 0, 10, -17}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveTables tables;
+        tables.account("A1", 1000);
+        tables.account("A2", 500);
+        tables.eurUsdMarket();
+        tables.trade("T1", "1", "B", 10000, 1.0990, "A1");
+        tables.tick("1", 1.101, 1.1012);
+        ASSERT_NEAR(tables.find(tables.accounts, "A1")->record()->GrossPL, 20, 1e-9);
+
+        auto expect = [&](const Figures& f) {
+            const Account& a1 = *tables.find(tables.accounts, "A1")->record();
+            const Account& a2 = *tables.find(tables.accounts, "A2")->record();
+            EXPECT_NEAR(a1.GrossPL, f.a1, 1e-9);
+            EXPECT_NEAR(a1.Equity, 1000 + f.a1, 1e-9);
+            EXPECT_NEAR(a2.GrossPL, f.a2, 1e-9);
+            EXPECT_NEAR(a2.Equity, 500 + f.a2, 1e-9);
+            const RefPtr<SummariesRow> summary = tables.find(tables.summary, "1");
+            ASSERT_TRUE(summary);
+            const Summaries& s = *summary->record();
+            EXPECT_NEAR(s.BuyNetPL, f.buyNet, 1e-9);
+            EXPECT_NEAR(s.SellNetPL, f.sellNet, 1e-9);
+            EXPECT_EQ(s.BuyAmountK, f.buyK);
+            EXPECT_EQ(s.SellAmountK, f.sellK);
+            EXPECT_NEAR(s.GrossPL, f.gross, 1e-9);
+        };
+        tables.replace(tables.trades, "T1", c.move);
+        expect(c.moved);
+        tables.tick("1", 1.1005, 1.1007);
+        expect(c.afterTick);
+    }
+}
+
 TEST_F(Wiring, RowsLeavingTheTablesTakeTheirConnectionsWithThem) {
     const std::size_t orders = scoped(t.orders);
     const std::size_t trades = scoped(t.trades);

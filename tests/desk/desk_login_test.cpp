@@ -667,7 +667,7 @@ TEST(DeskSecrets, FailureTextsNeverCarryTheLoginsSecrets) {
     ASSERT_NE(refresh, nullptr);
     session->sendRequest(refresh.get());
     EXPECT_EQ(answers.waitForAnswer(), std::string("failed ") + refresh->getRequestID() +
-                                           ": Desc=session ***, password ***, PIN ***");
+                                           ": session ***, password ***, PIN ***");
     session->logout();
     ASSERT_TRUE(status.waitForLast("status 0"));
 
@@ -679,7 +679,7 @@ TEST(DeskSecrets, FailureTextsNeverCarryTheLoginsSecrets) {
     ASSERT_TRUE(status.waitForEntries(before + 4));
     const Journal journal = status.journal();
     EXPECT_EQ(Journal(journal.begin() + static_cast<long>(before), journal.end()),
-              (Journal{"status 1", "status 2", "failed: Desc=session ***, password ***, PIN ***",
+              (Journal{"status 1", "status 2", "failed: session ***, password ***, PIN ***",
                        "status 0"}));
     session->unsubscribeResponse(&answers);
     session->unsubscribeSessionStatus(&status);

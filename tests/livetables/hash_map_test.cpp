@@ -97,6 +97,85 @@ TEST(HashMapFigures, GrowsFourfoldOnTheInsertThatFindsNoOverflowItem) {
     }
 }
 
+TEST(HashMapFigures, CellsMoveIntoTheLargerBlockAFewAtATime) {
+    // Growth links a larger block and moves cells into it with later writes: caught halfway,
+    // every entry is found, a walk yields each entry once, in the larger block's cell order,
+    // removals and replacements land where the entry lives, and destroying the map releases
+    // every value once, wherever it sits.
+    std::deque<Counted> values;
+    std::vector<std::string> keys;
+    Counted replacement(-1);
+    {
+        CountedMap map;
+        // The growth from 4096 cells to 16384 (the write that starts it moves 2048 cells).
+        for (int n = 0; !(map.growing() && map.cell_count() == 16384); ++n) {
+            keys.push_back("row-" + std::to_string(n));
+            ASSERT_TRUE(map.insert_or_update(keys.back().c_str(), &values.emplace_back(n)));
+        }
+        // A few more writes move a few batches, not all 4096 cells.
+        for (int n = 0; n < 3; ++n) {
+            keys.push_back("more-" + std::to_string(n));
+            ASSERT_TRUE(map.insert_or_update(keys.back().c_str(), &values.emplace_back(int(keys.size()))));
+        }
+        ASSERT_TRUE(map.growing());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            Counted* found = nullptr;
+            ASSERT_TRUE(map.find(keys[i].c_str(), found)) << keys[i];
+            EXPECT_EQ(found, &values[i]);
+            found->release();
+        }
+        const std::vector<std::string> order = walk(map);
+        EXPECT_EQ(order.size(), keys.size());
+        EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), keys.size());
+        EXPECT_EQ(map.size(), keys.size());
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            ASSERT_LE(map.cell_of(order[i - 1].c_str()), map.cell_of(order[i].c_str()));
+        }
+        const char* key = nullptr;
+        Counted* value = nullptr;
+        ASSERT_TRUE(map.get_row(static_cast<unsigned>(keys.size()), key, value));
+        EXPECT_EQ(key, order.back());
+        value->release();
+
+        EXPECT_FALSE(map.insert_or_update(keys[0].c_str(), &replacement));
+        EXPECT_EQ(values[0].refs, 0);
+        EXPECT_TRUE(map.remove(keys[1].c_str()));
+        EXPECT_EQ(values[1].refs, 0);
+        Counted* found = nullptr;
+        ASSERT_TRUE(map.find(keys[0].c_str(), found));
+        EXPECT_EQ(found, &replacement);
+        found->release();
+        EXPECT_FALSE(map.find(keys[1].c_str(), found));
+        EXPECT_EQ(map.size(), keys.size() - 1);
+        for (std::size_t i = 2; i < values.size(); ++i) {
+            EXPECT_EQ(values[i].refs, 1) << i;
+        }
+        ASSERT_TRUE(map.growing());
+    }
+    EXPECT_EQ(replacement.refs, 0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(values[i].refs, 0) << i;
+    }
+
+    // A small map moves at once; a larger one is left alone, and writes finish the move: the
+    // larger block becomes the only one.
+    std::deque<Counted> more;
+    CountedMap map;
+    int n = 0;
+    for (; map.cell_count() < 1024; ++n) {
+        map.insert_or_update(("k" + std::to_string(n)).c_str(), &more.emplace_back(n));
+    }
+    EXPECT_FALSE(map.growing());
+    for (; !(map.growing() && map.cell_count() == 16384); ++n) {
+        map.insert_or_update(("k" + std::to_string(n)).c_str(), &more.emplace_back(n));
+    }
+    for (; map.growing(); ++n) {
+        map.insert_or_update(("k" + std::to_string(n)).c_str(), &more.emplace_back(n));
+    }
+    EXPECT_EQ(map.cell_count(), 16384u);
+    EXPECT_EQ(map.size(), more.size());
+}
+
 TEST(HashMap, InsertFindUpdateRemoveAndTheirEvents) {
     Counted one(1), two(2), three(3);
     {

@@ -53,6 +53,7 @@ TEST_F(Dispatch, RepliesReachEveryListenerInOrderWithTheirOutcome) {
         {"0;done", "completed route-0 route-0"},
         {"1;Account is locked;", "failed route-1: Account is locked"},
         {"garbage", "failed route-2: Cannot parse the response."},
+        {"1;;", "failed route-3: The server refused the request without giving a reason."},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].text);
@@ -73,16 +74,40 @@ TEST_F(Dispatch, RepliesReachEveryListenerInOrderWithTheirOutcome) {
     EXPECT_EQ(app1.refs(), 0);
 }
 
+// Both kinds of reject fail their request with the server's text as it wrote it, and with a
+// text of the library's own where the server gave none.
 TEST_F(Dispatch, RejectsFailWithTheRejectsText) {
     JournalResponseListener& app = listener("app");
     m_communicator->subscribeResponse(&app);
     connect();
-    answerWith([](kwire::ScriptedConnection& c, const std::string& id) {
-        c.push(*wire::reject(id, "Unknown instrument 'XYZ'."));
-    });
-    m_communicator->sendRequest(wire::command("reject-1").get());
-    ASSERT_TRUE(m_calls.waitForEntries(1));
-    EXPECT_EQ(m_calls.entries(), (Journal{"app failed reject-1: Desc=Unknown instrument 'XYZ'."}));
+    struct Case {
+        const char* type;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {IFixDefs::MSGTYPE_VRAXREQUESTREJECT, "BuySell must be B or S.", "BuySell must be B or S."},
+        {IFixDefs::MSGTYPE_VRAXREQUESTREJECT, "", "The server refused the request without giving a reason."},
+        {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, "The instrument XYZ/ABC is not offered.",
+         "The instrument XYZ/ABC is not offered."},
+        {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, "",
+         "The server refused the request without giving a reason."},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.type) + " " + c.text);
+        answerWith([c](kwire::ScriptedConnection& connection, const std::string& id) {
+            kwire::OwnedMessage reject = wire::message(c.type);
+            reject->setString(IFixDefs::FLDTAG_TESTREQID, id.c_str());
+            reject->setString(IFixDefs::FLDTAG_MDREQID, id.c_str());
+            reject->setString(IFixDefs::FLDTAG_TEXT, c.text);
+            connection.push(*reject);
+        });
+        const std::string id = "reject-" + std::to_string(i);
+        m_communicator->sendRequest(wire::command(id).get());
+        ASSERT_TRUE(m_calls.waitForEntries(i + 1));
+        EXPECT_EQ(m_calls.entries().back(), "app failed " + id + ": " + c.expected);
+    }
 }
 
 TEST_F(Dispatch, ARequestIsAnsweredOnceAndAnswersNobodyWaitsForAreDropped) {

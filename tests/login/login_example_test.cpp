@@ -6,6 +6,10 @@
 
 #include "../desk/DeskFixtures.h"
 
+#include "kwire/IFixDefs.h"
+#include "kwire/IMessage.h"
+#include "kwire/IMessageFactory.h"
+#include "kwire/Owned.h"
 #include "kwire/server/ScriptedServer.h"
 #include "velqor2.h"
 
@@ -14,7 +18,9 @@
 // or wants a PIN. Every outcome reaches the listener: a failure as onLoginFailed followed by
 // Disconnected, progress as status changes. The session is Connected once the login has also
 // loaded the account's data (system properties, instruments, accounts, offers), which the server
-// sends with its answer to the login or on request.
+// sends with its answer to the login or on request. With live tables asked for before the login,
+// the accounts and offers the server sent are in their tables then; rows are snapshots, so the
+// application keeps ids and looks a row up again to read its current figures.
 
 namespace {
 
@@ -87,6 +93,8 @@ TEST(LoginExample, AnApplicationLogsIn) {
     {
         ApplicationListener listener(session);
         session->subscribeSessionStatus(&listener);
+        // Live tables are off by default; they are asked for while Disconnected.
+        static_cast<CZelSession*>(session)->useTableManager(TablesOnly);
         session->login("trader-1", "pw-secret", url.c_str(), "Real");
 
         auto connection = server->waitForConnection(0);
@@ -99,6 +107,35 @@ TEST(LoginExample, AnApplicationLogsIn) {
         IZelRequestFactory* requests = session->getRequestFactory();
         ASSERT_NE(requests, nullptr);
         requests->release();
+
+        // The accounts the server sent with the login are in their table (still in status
+        // Initial: only a refresh moves it on).
+        IZelTableManager* tables = static_cast<CZelSession*>(session)->getTableManager();
+        ASSERT_NE(tables, nullptr);
+        auto* accounts = static_cast<IZelAccountsTable*>(tables->getTable(Accounts));
+        ASSERT_NE(accounts, nullptr);
+        EXPECT_EQ(accounts->getStatus(), Initial);
+        IZelAccountTableRow* account = nullptr;
+        ASSERT_TRUE(accounts->findRow("A-1", account));
+        EXPECT_DOUBLE_EQ(account->getBalance(), 10000);
+
+        // The server books a new balance: the table holds a new row for the account, and the
+        // row read before keeps the balance it had. Looking the account up again gives the new.
+        kwire::OwnedMessage update(
+            kwire::messageFactory()->createMessage("server", IFixDefs::MSGTYPE_MOXMESSAGE));
+        const std::string text =
+            "0;01022012101600;\nACCT;U;" +
+            desk_test::line({{0, "A-1"}, {4, "10250"}, {7, "A-1"}, {34, "Y"}}, 46) + "\n";
+        update->setString(IFixDefs::FLDTAG_TEXT, text.c_str());
+        ASSERT_TRUE(connection->push(*update));
+        ASSERT_TRUE(connection->waitDelivered());
+        EXPECT_DOUBLE_EQ(account->getBalance(), 10000);
+        account->release();
+        ASSERT_TRUE(accounts->findRow("A-1", account));
+        EXPECT_DOUBLE_EQ(account->getBalance(), 10250);
+        account->release();
+        accounts->release();
+        tables->release();
 
         // Unsubscribing first, then releasing the session, ends the connection quietly.
         session->unsubscribeSessionStatus(&listener);

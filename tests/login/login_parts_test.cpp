@@ -36,7 +36,11 @@ TEST(Strings, EachTextWithItsArguments) {
     EXPECT_STREQ(Strings::getUnknownCommand("Foo"), "Command 'Foo' does not exist.");
     EXPECT_STREQ(Strings::getUnknownOrderType("Z"), "Order type 'Z' does not exist.");
     EXPECT_STREQ(Strings::getMissedRequiredParam(""), "The required parameter '' must be specified");
-    EXPECT_STREQ(Strings::getErrorDesc("Not enough margin"), "Desc=Not enough margin");
+    EXPECT_STREQ(Strings::getNoTradingSessionChosen(),
+                 "No trading session was chosen: call setTradingSession from within the "
+                 "TradingSessionRequested status callback.");
+    EXPECT_STREQ(Strings::getRefusedWithoutReason(),
+                 "The server refused the request without giving a reason.");
     EXPECT_STREQ(Strings::getCanNotConnectToServer("https://broker"),
                  "Can't connected to server https://broker.");
     EXPECT_STREQ(Strings::getConnectionClosedBeforeAnswer(),
@@ -68,8 +72,8 @@ TEST(Strings, ThreadsNeverSeeEachOthersResults) {
         threads.emplace_back([t, &mismatches] {
             for (int i = 0; i < 2000; ++i) {
                 const std::string text = "t" + std::to_string(t) + "-" + std::to_string(i);
-                const char* result = Strings::getErrorDesc(text.c_str());
-                if (std::string(result) != "Desc=" + text) {
+                const char* result = Strings::getUnknownCommand(text.c_str());
+                if (std::string(result) != "Command '" + text + "' does not exist.") {
                     ++mismatches[static_cast<std::size_t>(t)];
                 }
             }

@@ -200,7 +200,11 @@ TEST_F(LoginTest, EachFailureIsReportedWithItsTextAndEndsDisconnected) {
              s.addTradingSession(TradingSessionDesc("VRAX", "R1", "Real", "real", false));
          },
          nullptr, nullptr,
-         {"status 1", "status 2", "failed: The wrong system id is specified.", "status 0"}, 0},
+         {"status 1", "status 2",
+          "failed: No trading session was chosen: call setTradingSession from within the "
+          "TradingSessionRequested status callback.",
+          "status 0"},
+         0},
         {"version too new",
          [](kwire::ScriptedServer& s) {
              s.setMinimumApiVersion("1.0.4");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <clocale>
+#include <cstring>
+#include <random>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -9,6 +12,7 @@
 #include "../support/DecimalCommaLocale.h"
 #include "MoxTestSupport.h"
 #include "protocol/mox/Base64.h"
+#include "protocol/mox/MoxColumns.h"
 #include "protocol/mox/TableParsers.h"
 #include "velqor2/Constants.h"
 
@@ -545,6 +549,73 @@ TEST_F(TableParsers, NumbersIgnoreTheProcessLocale) {
     const Account& account = onlyRecord(reader);
     EXPECT_DOUBLE_EQ(account.Balance, 1234.5678);
     EXPECT_DOUBLE_EQ(account.UsedMargin, 1.0);  // a comma ends the number
+}
+
+// Numbers are read exactly as the C library reads them with the C locale, whatever their form:
+// the plain decimals the parsers read themselves, and everything they leave to strtod_l and
+// strtol_l, compared bit for bit (signed zeros, NaN and infinities included), in every rounding
+// mode for the doubles.
+TEST(MoxNumbers, ReadExactlyAsTheCLibraryReadsThemWithTheCLocale) {
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    ASSERT_NE(c, nullptr);
+    std::vector<std::string> doubles = {
+        "", "-", "+", ".", "-.", "0", "-0", "0.0", "-0.0", "00012.5000", "1.", ".5", "-.5", "5.", "1.5", "-1.5",
+        "1.23456", "1.1", "0.1", "0.3", "0.30000000000000004", "123456789", "1234567890123456789",
+        "12345678901234567890", "9007199254740992", "9007199254740993", "9007199254740994",
+        "90071992547409921", "0.9007199254740993", "1.2345678901234567890", "0.000000000000000000001",
+        "99999999999999999999", "1e5", "1E-5", "1.5e", "1.5e+", "-2.5E10", "1e309", "-1e309", "4.9e-324",
+        "1e-400", "2.2250738585072014e-308", "1.7976931348623157e308", "0x1A", "0X1p3", "-0x.8", "0x",
+        " 1.5", "\t2", "\n3", "+1.5", "++1", "--1", "1.5abc", "1,5", "1.2.3", "1..2", "1.5\r", "1.5 ",
+        "inf", "-inf", "INF", "Infinity", "-infinity", "infinit", "nan", "-nan", "NaN", "nan(123)",
+        "nan(", "abc", "e5", "-e5", ".e5", "0.", "-0.", "000", "1.0000000000000000000",
+        "0.00000000000000000001", "1.000000000000000000001", "7.0e0", "1.10000", "-1.10000"};
+    std::mt19937_64 random(42);
+    for (int i = 0; i < 20000; ++i) {
+        // Random plain decimals of up to 21 digits, the point anywhere, some negative.
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 21);
+        const int point = static_cast<int>(random() % (digits + 2)) - 1;
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + random() % 10);
+        }
+        doubles.push_back(text);
+    }
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (const std::string& text : doubles) {
+            const double want = strtod_l(text.c_str(), nullptr, c);
+            const double got = velqor2::mox::toDouble(text.c_str(), text.size());
+            if (std::memcmp(&want, &got, sizeof want) != 0) {
+                std::fesetround(FE_TONEAREST);
+                FAIL() << "\"" << text << "\" read as " << got << ", strtod_l gives " << want << " (mode " << mode << ")";
+            }
+        }
+    }
+    std::fesetround(FE_TONEAREST);
+
+    std::vector<std::string> integers = {
+        "", "-", "+", "0", "-0", "007", "5", "-5", "+5", " 7", "\t7", "12abc", "1.9", "-1.9", "1e3", "0x10",
+        "123456789", "-123456789", "1234567890", "2147483647", "2147483648", "-2147483648", "-2147483649",
+        "99999999999", "-99999999999", "9223372036854775807", "9223372036854775808", "-9223372036854775809",
+        "99999999999999999999", "--5", "- 5", "5 ", "5\r", "abc"};
+    for (int i = 0; i < 5000; ++i) {
+        std::string text = random() % 3 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 12);
+        for (int d = 0; d < digits; ++d) {
+            text += static_cast<char>('0' + random() % 10);
+        }
+        integers.push_back(text);
+    }
+    for (const std::string& text : integers) {
+        const long wide = strtol_l(text.c_str(), nullptr, 10, c);
+        const int32_t want = wide < INT32_MIN ? INT32_MIN : wide > INT32_MAX ? INT32_MAX : static_cast<int32_t>(wide);
+        EXPECT_EQ(velqor2::mox::toInteger(text.c_str(), text.size()), want) << "\"" << text << "\"";
+        EXPECT_EQ(velqor2::mox::toInteger(text.c_str()), want) << "\"" << text << "\"";
+    }
+    freelocale(c);
 }
 
 // --- Offers and their instruments.

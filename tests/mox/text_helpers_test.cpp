@@ -47,6 +47,10 @@ TEST(MoxTimeStamp, DigitsMonthFirstWithOptionalMilliseconds) {
         {"-3122012153045", 0.0},
         {"+3122012153045", 0.0},
         {"0312201215304x", 0.0},
+        {"0312/012153045", 0.0},    // the characters just below '0' and above '9', in either half
+        {"03122012:53045", 0.0},
+        {"031220121530/5", 0.0},
+        {":3122012153045", 0.0},
         {"03122012153045-5", 0.0},  // a non-digit after the 14th
         {"0312201215304５", 0.0},   // a non-ASCII digit
         {"13122012153045", 0.0},    // month 13

@@ -99,10 +99,16 @@ TEST(ConnectionManager, RecordsEverySettingInCallOrder) {
     EXPECT_EQ(kwire::settingCalls().back().toString(), "finalize(1)");
 }
 
-TEST(ConnectionManager, NoCertificateSettingTurnsCheckingOff) {
-    for (const char* path : {static_cast<const char*>(nullptr), "", "/etc/ssl/ca.pem"}) {
+// Without a file of its own (null or empty) the connection falls back to the system's
+// authorities; certificates are checked in every case.
+TEST(ConnectionManager, NoCertificateSettingKeepsCheckingOn) {
+    ConnectionManagerEx::setCAInfo("/etc/ssl/ca.pem");
+    EXPECT_EQ(kwire::connectionSettings().caInfo, "/etc/ssl/ca.pem");
+    EXPECT_TRUE(kwire::connectionSettings().verifyPeer);
+    for (const char* path : {static_cast<const char*>(nullptr), ""}) {
         ConnectionManagerEx::setCAInfo(path);
-        EXPECT_TRUE(kwire::connectionSettings().verifyPeer);
+        EXPECT_FALSE(kwire::connectionSettings().caInfo.has_value()) << (path ? "empty" : "null");
+        EXPECT_TRUE(kwire::connectionSettings().verifyPeer) << (path ? "empty" : "null");
     }
 }
 

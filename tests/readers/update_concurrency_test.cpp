@@ -70,6 +70,57 @@ TEST(TablesUpdatesConcurrency, UpdatesAppliedWhileAnotherThreadReadsTheTables) {
     offer->release();
 }
 
+TEST(TablesUpdatesConcurrency, UpdatesReadOnSeveralThreadsAtOnceThroughOneFactory) {
+    // The factory keeps its update processors for reuse: updates read on several threads at once
+    // each get their own rows, in their own order, while the marker changes (the kept processors
+    // are made again).
+    LiveTables live;
+    MoxResponseReaderFactory& factory = *live.session.factory();
+    constexpr int kThreads = 6;
+    constexpr int kReads = 300;
+    std::atomic<int> wrong{0};
+    std::atomic<bool> done{false};
+    std::thread marker([&] {
+        for (int i = 0; !done.load(); ++i) {
+            factory.setNothingFieldValue(i % 2 == 0 ? "#" : "!=");
+            std::this_thread::yield();
+        }
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kReads; ++i) {
+                const std::string order = "O" + std::to_string(t) + "-" + std::to_string(i);
+                const std::string bid = "1.1" + std::to_string(100 + (t * kReads + i) % 900);
+                const auto pushed = response(PushedTablesUpdate, message({
+                    update("ORDER", "I", {{0, order}, {14, std::to_string(i)}}, kOrderWidth),
+                    update("OFFER", "U", offerColumns(t % 2 ? "1" : "2", bid, bid), kOfferWidth),
+                    update("ORDERS", "I", {{0, "unknown tag"}}, kOrderWidth),
+                    update("ORDER", "D", {{0, order}}, kOrderWidth),
+                }));
+                auto reader = RefPtr<IZelTablesUpdatesReader>::adopt(factory.createTablesUpdatesReader(pushed.get()));
+                if (!reader || reader->size() != 3 || reader->getUpdateTable(0) != Orders ||
+                    reader->getUpdateTable(1) != Offers || reader->getUpdateType(2) != Delete) {
+                    wrong++;
+                    continue;
+                }
+                auto first = RefPtr<IZelOrderRow>::adopt(reader->getOrderRow(0));
+                auto offer = RefPtr<IZelOfferRow>::adopt(reader->getOfferRow(1));
+                if (!first || order != first->getOrderID() || first->getAmount() != i || !offer ||
+                    std::string(offer->getOfferID()) != (t % 2 ? "1" : "2")) {
+                    wrong++;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    done = true;
+    marker.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 // The two delivery threads of a session with a price feed write the same tables: prices on one
 // (the price-feed session), trades of the same account opened and closed on the other (the trade
 // session). Every change of a trade's profit must reach its account and its summary row exactly

@@ -153,6 +153,39 @@ TEST(MoxUpdateProcessing, InstrumentLinesBecomeOfferRowsWithoutPrices) {
     EXPECT_STREQ(row->getInstrument(), "!=");
 }
 
+TEST(MoxUpdateProcessing, TheFactoryReadsEveryUpdateWithTheMarkerAndManagerOfTheMoment) {
+    // The factory keeps its update processor from one update to the next: a new marker or a new
+    // table manager in between is what the next update is read with.
+    LiveTables live;
+    MoxResponseReaderFactory& factory = *live.session.factory();
+    const auto instrumentLine = response(
+        PushedTablesUpdate, message({update("INSTRMT", "U", instrumentColumns("1", "!=", "S1"), kInstrumentWidth)}));
+    const auto offerLine =
+        response(PushedTablesUpdate, message({update("OFFER", "U", offerColumns("1", "1.2", "1.3"), kOfferWidth)}));
+    auto symbolOf = [&] {
+        auto reader = RefPtr<IZelTablesUpdatesReader>::adopt(factory.createTablesUpdatesReader(instrumentLine.get()));
+        auto row = RefPtr<IZelOfferRow>::adopt(reader->getOfferRow(0));
+        return row && row->isInstrumentValid() ? std::string(row->getInstrument()) : std::string("(marked)");
+    };
+    auto offerRows = [&] {
+        auto reader = RefPtr<IZelTablesUpdatesReader>::adopt(factory.createTablesUpdatesReader(offerLine.get()));
+        return reader->size();
+    };
+    EXPECT_EQ(symbolOf(), "(marked)");
+    EXPECT_EQ(symbolOf(), "(marked)");
+    factory.setNothingFieldValue("#");
+    EXPECT_EQ(symbolOf(), "!=");
+    factory.setNothingFieldValue("!=");
+    EXPECT_EQ(symbolOf(), "(marked)");
+
+    EXPECT_EQ(offerRows(), 1);
+    auto other = RefPtr<TablesManager>::adopt(new TablesManager());  // knows no instrument
+    factory.setTableManager(other.get());
+    EXPECT_EQ(offerRows(), 0);
+    factory.setTableManager(live.manager);
+    EXPECT_EQ(offerRows(), 1);
+}
+
 TEST(MoxUpdateProcessing, OfferProcessorReadsOnlyOfferLines) {
     auto instruments = knownInstruments();
     OfferRowFactory factory(instruments.get());

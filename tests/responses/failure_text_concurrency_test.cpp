@@ -40,7 +40,7 @@ TEST(FailureTexts, ThreadsBuildingFailureTextsAtOnceEachGetTheirOwn) {
                 std::string replyText;
                 auto response = RefPtr<Response>::adopt(
                     ResponseFactory::createResponseFromMessage(request.get(), reply.get(), replyText));
-                if (rejectText != "Desc=" + own || replyText != own || response) {
+                if (rejectText != own || replyText != own || response) {
                     mismatches[t] = "round " + std::to_string(round);
                     return;
                 }

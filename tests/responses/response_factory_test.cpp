@@ -140,7 +140,7 @@ Outcome deliver(IZelRequest* request, const IMessage* message) {
         std::strcmp(type, IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT) == 0) {
         ResponseFactory::createErrorFromRejectRespone(message, error);
         outcome.callback = "failed";
-        outcome.text = error;
+        outcome.text = ResponseFactory::failureText(error);
         return outcome;
     }
     if (std::strcmp(type, IFixDefs::MSGTYPE_VRAXRESPONSE) == 0 ||
@@ -149,7 +149,7 @@ Outcome deliver(IZelRequest* request, const IMessage* message) {
         response = RefPtr<Response>::adopt(ResponseFactory::createResponseFromMessage(request, message, error));
         if (!response) {
             outcome.callback = "failed";
-            outcome.text = error;
+            outcome.text = ResponseFactory::failureText(error);
             return outcome;
         }
         outcome.callback = "completed";
@@ -173,6 +173,7 @@ using ResponseFactoryTest = WireSession;
 TEST_F(ResponseFactoryTest, EachReplyLeadsToItsCallbackWithTheTypeOfTheRequestItAnswers) {
     const std::string bars = "20210305-07:00:00;1.1;1.2;1.0;1.15\n";
     const std::string kNotRead = "The server answered in a format that this library does not read.";
+    const std::string kNoReason = "The server refused the request without giving a reason.";
     const struct {
         const char* what;
         MakeRequest request;
@@ -198,7 +199,7 @@ TEST_F(ResponseFactoryTest, EachReplyLeadsToItsCallbackWithTheTypeOfTheRequestIt
         {"first line begins with ;", command(19), moxReply(";lead;x"), "failed", -2, "lead", -2},
         {"no ; in the first line", command(19), moxReply("3 nothing\n;later"), "failed", -2, "Cannot parse the response.", -2},
         {"an empty reply", command(19), moxReply(""), "failed", -2, "Cannot parse the response.", -2},
-        {"a reply without its MOX text", command(19), moxReply(nullptr, {{"A", "1"}}), "failed", -2, "", -2},
+        {"a reply without its MOX text", command(19), moxReply(nullptr, {{"A", "1"}}), "failed", -2, "Cannot parse the response.", -2},
         // RTMP replies succeed whatever their text.
         {"RTMP offers refresh", rtmpCommand(9), rtmpReply("<Offers/>"), "completed", OffersRefresh, "<Offers/>", 9},
         {"RTMP reply not starting with 0", rtmpCommand(20), rtmpReply("1;bad"), "completed", CommandResult, "1;bad", 20},
@@ -209,11 +210,14 @@ TEST_F(ResponseFactoryTest, EachReplyLeadsToItsCallbackWithTheTypeOfTheRequestIt
         {"RTMP price history", chart("5"), rtmpReply("<Bars/>"), "failed", -2, kNotRead, -2},
         {"RTMP object reply to a chart request", chart("5"), withText(IFixDefs::MSGTYPE_VRAXRTMPOBJECTRESPONSE, ""), "failed", -2, kNotRead, -2},
         {"RTMP object reply to a command", rtmpCommand(9), withText(IFixDefs::MSGTYPE_VRAXRTMPOBJECTRESPONSE, ""), "failed", -2, kNotRead, -2},
-        // Rejects: the reject text by value, never as a format.
-        {"request reject", command(34), requestReject("Rate is expired"), "failed", -2, "Desc=Rate is expired", -2},
-        {"reject text with conversions", command(34), requestReject("%s%n%d %%"), "failed", -2, "Desc=%s%n%d %%", -2},
-        {"reject text beyond 4 KB", command(34), requestReject(std::string(9000, 'x')), "failed", -2, "Desc=" + std::string(9000, 'x'), -2},
-        {"market-data reject", marketData(PeriodMinute), kMarketDataReject, "failed", -2, "", -2},
+        // Rejects: the reject text by value, as the server wrote it, never as a format.
+        {"request reject", command(34), requestReject("Rate is expired"), "failed", -2, "Rate is expired", -2},
+        {"reject text with conversions", command(34), requestReject("%s%n%d %%"), "failed", -2, "%s%n%d %%", -2},
+        {"reject text beyond 4 KB", command(34), requestReject(std::string(9000, 'x')), "failed", -2, std::string(9000, 'x'), -2},
+        {"market-data reject", marketData(PeriodMinute), kMarketDataReject, "failed", -2, "not for you", -2},
+        // A failure without a reason gets the catalog's.
+        {"reject without a text", command(34), requestReject(""), "failed", -2, kNoReason, -2},
+        {"failure reply without a description", command(34), moxReply("7;;"), "failed", -2, kNoReason, -2},
         // Server pushes.
         {"MOX update", kNoRequest, pushed(IFixDefs::MSGTYPE_MOXMESSAGE, "U;9;EUR/USD\n"), "tables", PushedTablesUpdate, "U;9;EUR/USD\n", -1},
         {"XML message", kNoRequest, pushed(IFixDefs::MSGTYPE_VRAXXMLMESSAGE, "<SysConfigMsg a=\"1\"/>"), "tables", PushedTablesUpdate, "<SysConfigMsg a=\"1\"/>", -1},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -249,6 +250,10 @@ TEST_F(SimServer, SystemPropertiesCarryTheMarkerCurrencyUnitTimeZoneAndPermissio
     EXPECT_EQ(properties.at("TP_88"), "Y");  // market orders
     EXPECT_EQ(properties.at("TP_86"), "Y");  // entry orders
     EXPECT_EQ(properties.at("TP_98"), "N");  // quotes
+    EXPECT_EQ(properties.at("OCO_DISABLED"), "Y");           // order groups are not served
+    EXPECT_EQ(properties.at("NET_QTY_ORDR_DISABLED"), "Y");  // nor net-quantity orders
+    EXPECT_EQ(properties.count("TRAILING_DYNAMIC"), 0u);     // nor trailing
+    EXPECT_EQ(properties.count("TRAILING_FLUCTUATE"), 0u);
 }
 
 TEST_F(SimServer, InstrumentsAndMarginsFillTheClientsTables) {
@@ -671,6 +676,129 @@ TEST_F(SimServer, MalformedAndUnknownRequestsAreAnsweredWithoutHarm) {
     answer = client->request(sim_test::moxRequest("RQ-last", "5"));
     ASSERT_TRUE(answer);
     EXPECT_EQ(Lines(answer->text).lines.size(), 3u);
+}
+
+// What the book does not serve is refused with a reject that names it, as the client's own
+// request factory writes it; amounts keep the limits the instruments advertise.
+TEST_F(SimServer, OrdersItDoesNotServeAreRefusedWithTheirReason) {
+    auto client = loggedIn();
+    auto factory = RefPtr<MoxRequestFactory>::adopt(new MoxRequestFactory(client->session.get()));
+    using Texts = std::vector<std::pair<ZelRequestParamsEnum, std::string>>;
+    auto order = [](const char* type, Texts extra) {
+        Texts texts = {{Command, "CreateOrder"}, {OrderType, type}, {OfferID, "1"},
+                       {AccountID, "1001"}, {BuySell, "B"}};
+        texts.insert(texts.end(), extra.begin(), extra.end());
+        return texts;
+    };
+    const char* const reject = IFixDefs::MSGTYPE_VRAXREQUESTREJECT;
+    const char* const response = IFixDefs::MSGTYPE_VRAXRESPONSE;
+    struct Case {
+        const char* name;
+        Texts texts;
+        int amount;
+        const char* type;
+        const char* text;  // the start of the reject text, or what the failure reply holds
+    };
+    const std::vector<Case> cases = {
+        {"stop with the open", order("OM", {{RateStop, "1.0"}}), 1000, reject,
+         "A stop or limit with the order that opens or closes a position is not served"},
+        {"limit with the open", order("OM", {{RateLimit, "2.0"}}), 1000, reject,
+         "A stop or limit with the order"},
+        {"pegged stop with the open", order("OM", {{PegTypeStop, "M"}, {PegOffsetStop, "10"}}),
+         1000, reject, "Pegged orders are not served"},
+        {"trailing stop entry", order("SE", {{Rate, "2.0"}, {TrailStep, "10"}}), 1000, reject,
+         "Trailing orders are not served"},
+        {"entry joining a group", order("LE", {{Rate, "0.5"}, {ContingencyGroupType, "1"}}), 1000,
+         reject, "Order groups (OCO, OTO and contingency groups) are not served"},
+        {"open at a rate", order("O", {{Rate, "1.1"}}), 1000, reject,
+         "Orders at a requested rate (O, C) are not served"},
+        {"open within a range", order("OR", {{RateMin, "1.0"}, {RateMax, "1.2"}}), 1000, reject,
+         "Orders within a rate range (OR, CR) are not served"},
+        {"net close",
+         {{Command, "CreateOrder"}, {OrderType, "CM"}, {OfferID, "1"}, {AccountID, "1001"},
+          {BuySell, "S"}, {NetQuantity, "Y"}},
+         0, reject, "Net-quantity orders are not served"},
+        {"edit to a peg",
+         {{Command, "EditOrder"}, {OrderID, "1"}, {AccountID, "1001"}, {PegType, "M"},
+          {PegOffset, "5"}},
+         0, reject, "Pegged orders are not served"},
+        {"take out of a group",
+         {{Command, "RemoveFromContingencyGroup"}, {OrderID, "1"}, {AccountID, "1001"}}, 0,
+         reject, "Order groups (OCO, OTO and contingency groups) are not served"},
+        {"amount off the base unit", order("OM", {}), 1234, response,
+         "The amount 1234 is not allowed: amounts are whole multiples of the base unit size "
+         "1000, from 1000 to 50000000."},
+        {"amount below the minimum", order("OM", {}), 500, response, "The amount 500 is not allowed"},
+        {"entry amount off the base unit", order("LE", {{Rate, "0.5"}}), 1500, response,
+         "The amount 1500 is not allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto values = map(c.texts, c.amount);
+        IZelRequest* request = factory->createOrderRequest(values.get());
+        ASSERT_NE(request, nullptr) << factory->getLastError();
+        const std::optional<Received> answer = send(*client, request);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->type, c.type);
+        if (c.type == reject) {
+            EXPECT_EQ(answer->text.substr(0, std::strlen(c.text)), c.text) << answer->text;
+        } else {
+            EXPECT_EQ(answer->text.substr(0, 2), "1;");
+            EXPECT_NE(answer->text.find(c.text), std::string::npos) << answer->text;
+        }
+    }
+    EXPECT_TRUE(server->broker().orderIDs().empty());
+    EXPECT_TRUE(server->broker().tradeIDs().empty());
+
+    // The smallest amount the instruments allow is served.
+    auto smallest = map(order("OM", {}), 1000);
+    const std::optional<Received> filled = send(*client, factory->createOrderRequest(smallest.get()));
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(filled->text.substr(0, 2), "0;");
+    EXPECT_EQ(server->broker().tradeIDs().size(), 1u);
+}
+
+// A batch (an order group's legs, or orders sent together) is refused member by member, under
+// the ids the client waits on.
+TEST_F(SimServer, BatchesAreRefusedForEachMember) {
+    auto client = loggedIn();
+    auto factory = RefPtr<MoxRequestFactory>::adopt(new MoxRequestFactory(client->session.get()));
+    auto leg = [&](const char* rate) {
+        return map({{Command, "CreateOrder"}, {OrderType, "LE"}, {OfferID, "1"},
+                    {AccountID, "1001"}, {BuySell, "B"}, {Rate, rate}},
+                   1000);
+    };
+    struct Case {
+        const char* command;
+        const char* text;
+    };
+    for (const Case& c : {Case{"CreateOCO", "Order groups (OCO, OTO and contingency groups) are not served"},
+                          Case{"CreateOTO", "Order groups (OCO, OTO and contingency groups) are not served"},
+                          Case{"CreateOrder", "Batches of requests are not served"}}) {
+        SCOPED_TRACE(c.command);
+        auto group = map({{Command, c.command}});
+        auto first = leg("0.5");
+        auto second = leg("0.6");
+        group->appendChild(first.get());
+        group->appendChild(second.get());
+        auto request = RefPtr<IZelRequest>::adopt(factory->createOrderRequest(group.get()));
+        ASSERT_TRUE(request) << factory->getLastError();
+        ASSERT_EQ(request->getChildrenCount(), 2);
+        auto* base = dynamic_cast<BaseRequest*>(request.get());
+        ASSERT_NE(base, nullptr);
+        kwire::OwnedMessage message(IMessageBuilder::create(base, client->session.get()));
+        ASSERT_TRUE(message);
+        EXPECT_STREQ(message->getMessageType(), IFixDefs::MSGTYPE_VRAXREQUESTBATCH);
+        client->session->sendMessage(message.get());
+        for (int i = 0; i < 2; ++i) {
+            auto child = RefPtr<IZelRequest>::adopt(request->getChildRequest(i));
+            const std::optional<Received> answer = client->inbox.answerTo(child->getRequestID());
+            ASSERT_TRUE(answer) << i;
+            EXPECT_EQ(answer->type, IFixDefs::MSGTYPE_VRAXREQUESTREJECT);
+            EXPECT_EQ(answer->text.substr(0, std::strlen(c.text)), c.text) << answer->text;
+        }
+    }
+    EXPECT_TRUE(server->broker().orderIDs().empty());
 }
 
 TEST_F(SimServer, ClientTextsCannotBreakTheRowsTheyAreWrittenInto) {

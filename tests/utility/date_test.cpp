@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "vexo/date.h"
@@ -143,6 +144,114 @@ TEST(DateSplit, RoundTripsEveryMidnightAndNoon) {
     }
     // Consecutive days have consecutive serials over the whole range.
     EXPECT_EQ(checked, date::maxDate - date::minDate + 1);
+}
+
+namespace {
+
+// The calendar as plainly written: day counts by the leap-year rule, dates by cycles of 400,
+// 100 and 4 years, the month found by walking the month table.
+const int kBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+
+bool plainLeap(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+
+double plainConstruct(int y, int m, int d, int h, int mi, int s, int ms) {
+    const int length = kBefore[m] - kBefore[m - 1] + (m == 2 && plainLeap(y) ? 1 : 0);
+    if (y > 9999 || d > length || h > 23 || mi > 59 || s > 59) {
+        return 0.0;
+    }
+    int days = 365 * y + y / 4 - y / 100 + y / 400 + kBefore[m - 1] + d - 693959;
+    if (plainLeap(y) && m <= 2) {
+        --days;
+    }
+    double t = (3600.0 * h + 60.0 * mi + s) / 86400.0;
+    if (ms != 0) {
+        t += ms / 86400000.0;
+    }
+    return days >= 0 ? days + t : days - t;
+}
+
+Ymd plainSplitDate(int n) {
+    const int dayNumber = n + 693959;
+    const int q = dayNumber / 146097, r = dayNumber % 146097;
+    int c = 0, b = 0, y4 = 0, k = 0, e = 0;
+    bool leapBlock = true;
+    if (r <= 36524) {
+        b = r / 1461;
+        e = r % 1461;
+    } else {
+        c = (r - 1) / 36524;
+        const int g = (r - 1) % 36524;
+        b = (g + 1) / 1461;
+        if (b == 0) {
+            y4 = g / 365;
+            k = g % 365;
+            leapBlock = false;
+        } else {
+            e = (g + 1) % 1461;
+        }
+    }
+    if (leapBlock) {
+        y4 = e == 0 ? 0 : (e - 1) / 365;
+        k = y4 == 0 ? e : (e - 1) % 365;
+    }
+    Ymd out{};
+    out.y = static_cast<unsigned short>(400 * q + 100 * c + 4 * b + y4);
+    if (leapBlock && y4 == 0 && k == 59) {
+        out.mo = 2;
+        out.d = 29;
+        return out;
+    }
+    if (leapBlock && y4 == 0 && k > 59) {
+        --k;
+    }
+    const int doy = k + 1;
+    int month = (doy >> 5) + 1;
+    while (kBefore[month] < doy) {
+        ++month;
+    }
+    out.mo = static_cast<unsigned short>(month);
+    out.d = static_cast<unsigned short>(doy - kBefore[month - 1]);
+    return out;
+}
+
+}  // namespace
+
+// Every date of years 0 to 9999 (days 1 to 31 of every month, valid or not) with a spread of
+// times gives exactly the serial of the plain formula, and every serial of the supported range
+// splits into the plain algorithm's date.
+TEST(DateConstruct, SameSerialsAsThePlainFormula) {
+    const Ymd times[] = {{0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 12, 34, 56, 789}, {0, 0, 0, 23, 59, 59, 999},
+                         {0, 0, 0, 24, 0, 0, 0}, {0, 0, 0, 0, 60, 0, 0},     {0, 0, 0, 0, 0, 60, 5}};
+    for (int y = 0; y <= 10000; ++y) {
+        for (int m = 0; m <= 13; ++m) {
+            for (int d = 0; d <= 32; ++d) {
+                const Ymd& t = times[static_cast<unsigned>(y + m + d) % std::size(times)];
+                const double got = date::construct(static_cast<unsigned short>(y), static_cast<unsigned short>(m),
+                                                   static_cast<unsigned short>(d), t.h, t.mi, t.s, t.ms);
+                const double want = (m < 1 || m > 12 || d < 1) ? 0.0 : plainConstruct(y, m, d, t.h, t.mi, t.s, t.ms);
+                if (got != want) {
+                    FAIL() << y << "-" << m << "-" << d << " " << t.h << ":" << t.mi << ":" << t.s << "." << t.ms
+                           << " gave " << got << ", not " << want;
+                }
+            }
+        }
+    }
+}
+
+TEST(DateSplit, SameDatesAsThePlainAlgorithm) {
+    for (int n = date::minDate; n <= date::maxDate; ++n) {
+        const Ymd want = plainSplitDate(n);
+        for (double serial : {static_cast<double>(n), n + (n >= 0 ? 0.75 : -0.75)}) {
+            if (serial < date::minDate || serial > date::maxDate) {
+                continue;
+            }
+            const Ymd got = splitAll(serial);
+            if (got.y != want.y || got.mo != want.mo || got.d != want.d) {
+                FAIL() << serial << " split as " << got.y << "-" << got.mo << "-" << got.d << ", not " << want.y
+                       << "-" << want.mo << "-" << want.d;
+            }
+        }
+    }
 }
 
 TEST(DateDayOfWeek, RoundsByHalfSecond) {

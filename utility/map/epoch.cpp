@@ -7,7 +7,9 @@
 namespace rl::epoch {
 
 std::atomic<uint64_t> global_epoch{1};
-thread_local constinit thread_record* current_record = nullptr;
+std::atomic<unsigned> registered_threads{0};
+thread_local constinit thread_record* current_record __attribute__((tls_model("initial-exec"))) =
+    nullptr;
 
 namespace {
 
@@ -15,9 +17,11 @@ namespace {
 // is taken over by the next new thread.
 std::atomic<thread_record*> registry{nullptr};
 
-// Retired objects of exited threads.
+// Retired objects of exited threads; orphans_present is set while the list holds any (written
+// under the lock, read without it).
 std::mutex orphan_lock;
 std::vector<retired_t> orphans;
+std::atomic<bool> orphans_present{false};
 
 uint64_t stamp_now() noexcept {
     std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -43,12 +47,14 @@ bool try_advance(uint64_t seen) noexcept {
            expected != seen;
 }
 
+// now 0 stands for "no other thread": every entry is safe.
 bool reclaimable(const retired_t& entry, uint64_t now) noexcept {
-    return entry.epoch != 0 && entry.epoch + 2 <= now;
+    return now == 0 || (entry.epoch != 0 && entry.epoch + 2 <= now);
 }
 
-// Reclaims the entries of list that have become safe. Entries are taken by index: a reclaim
-// function may retire more (appended at the end, so the indexes taken stay valid).
+// Reclaims the entries of list that have become safe (all of them for now 0). Entries are taken
+// by index: a reclaim function may retire more (appended at the end, so the indexes taken stay
+// valid).
 void reclaim_ready(std::vector<retired_t>& list, uint64_t now) noexcept {
     std::size_t kept = 0;
     const std::size_t count = list.size();
@@ -66,9 +72,13 @@ void reclaim_ready(std::vector<retired_t>& list, uint64_t now) noexcept {
 }
 
 void collect_orphans(uint64_t now) noexcept {
+    if (!orphans_present.load(std::memory_order_acquire)) {
+        return;
+    }
     std::unique_lock<std::mutex> lock(orphan_lock, std::try_to_lock);
     if (lock.owns_lock() && !orphans.empty()) {
         reclaim_ready(orphans, now);
+        orphans_present.store(!orphans.empty(), std::memory_order_release);
     }
 }
 
@@ -97,9 +107,13 @@ struct thread_exit {
                     // No memory to keep it: leaking the object is the only safe choice.
                 }
             }
+            orphans_present.store(!orphans.empty(), std::memory_order_release);
             r->pending.clear();
         }
         r->pending.shrink_to_fit();
+        r->urgent = false;
+        r->collect_at = 0;
+        registered_threads.fetch_sub(1, std::memory_order_release);
         r->in_use.store(false, std::memory_order_release);
     }
 };
@@ -108,6 +122,9 @@ thread_local thread_exit exit_hook;
 }  // namespace
 
 thread_record* attach_thread() {
+    // Counted before the record is taken and before any announcement: a collector that no
+    // longer counts this thread alone has not yet seen it reach into a map.
+    registered_threads.fetch_add(1, std::memory_order_seq_cst);
     thread_record* record = nullptr;
     for (thread_record* r = registry.load(std::memory_order_acquire); r != nullptr; r = r->next) {
         bool expected = false;
@@ -118,7 +135,12 @@ thread_record* attach_thread() {
         }
     }
     if (record == nullptr) {
-        record = new thread_record();
+        try {
+            record = new thread_record();
+        } catch (...) {
+            registered_threads.fetch_sub(1, std::memory_order_release);
+            throw;
+        }
         record->in_use.store(true, std::memory_order_relaxed);
         thread_record* head = registry.load(std::memory_order_relaxed);
         do {
@@ -142,12 +164,26 @@ void collect(thread_record& record) noexcept {
             entry.epoch = now;
         }
     }
-    for (int step = 0; step < 2 && try_advance(now); ++step) {
+    // After the fence of stamp_now: a thread not counted here registers later, and its first
+    // reads of a map come after its announcement and see everything detached before this point.
+    if (registered_threads.load(std::memory_order_acquire) == 1) {
+        now = 0;  // alone: everything retired so far is safe
+    } else {
+        for (int step = 0; step < 2 && try_advance(now); ++step) {
+            now = global_epoch.load(std::memory_order_acquire);
+        }
         now = global_epoch.load(std::memory_order_acquire);
     }
-    now = global_epoch.load(std::memory_order_acquire);
+    // What the reclaim functions retire in turn waits for the next collection.
     reclaim_ready(record.pending, now);
     collect_orphans(now);
+    // Objects that other threads may still see wait for the next batch, so that a thread whose
+    // readers keep the epoch from moving does not collect on every operation.
+    record.collect_at = record.pending.size() + kCollectBatch;
+    record.urgent = false;
+    for (const retired_t& entry : record.pending) {
+        record.urgent = record.urgent || entry.urgent;
+    }
     record.collecting = false;
 }
 

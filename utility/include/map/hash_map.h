@@ -5,22 +5,35 @@
 // instruments (offer id to entry, symbol to offer id).
 //
 // Layout. The map's memory is one block: a header, n cells (n a power of two, 256 at first,
-// four times more at each growth) and n/128 chunks of ten overflow items each. A cell is eight
-// machine words: a 32-bit state word, the head of its overflow list, and three inline slots
-// (key, value). The state word holds
+// four times more at each growth) and the chunks of overflow items, ten items each: n/128 chunks
+// whose items are free from the start, and, in a grown block, one more chunk for every chunk of
+// the block it grew from (their items are kept for the entries that move in, see Growth). A cell
+// is eight machine words: a 32-bit state word, the hash tags of its inline slots, the head of
+// its overflow list, and three inline slots (key, value). The state word holds
 //     bits 0-1   the number of used inline slots (slots 0 .. count-1 are the used ones)
 //     bits 2-4   one flag per inline slot; a reader takes a slot only while its flag is set
+//     bit 5      the cell has moved to the next block (see Growth)
 //     bit 6      the overflow list is not empty (only while count is 3)
 //     bit 7      the cell's writer lock
 //     bits 8-31  a version, advanced by one at every change (wrapping at 2^24).
-// Entries beyond three per cell take an item from a chunk (the chunk at hash mod chunk count
-// first) and are linked at the head of the cell's overflow list. Only when no item is left in two
-// passes over the chunks does the map grow: the growing thread locks every cell, moves every
-// entry into a block four times larger and publishes it.
+// A slot's tag (the top byte of its key's hash) lets a lookup pass over a slot of another key
+// without reading that key's text. Entries beyond three per cell take an item from a chunk (the
+// chunk at hash mod chunk count first) and are linked at the head of the cell's overflow list.
 //
-// Writers (insert, insert_or_update, remove, find_and_lock and its completion, growth) lock one
-// cell with a spin lock (compare-and-swap; sched_yield while another thread holds it) and change
-// it under the lock, publishing each step with a new version. Readers (find, get_row,
+// Growth. Only when no item is left in two passes over the chunks does the map grow, and it does
+// so a little at a time: the growing thread makes a block four times larger and links it as the
+// next block of the current one; from then on every write moves the cell it writes to into the
+// next block before writing (its entries go to the four cells of the larger block that their
+// hashes select, which no other cell feeds), and moves a batch of further cells, until every
+// cell has moved and the next block is published as the current one. A moved cell keeps its
+// lock and carries the moved bit, so writers and readers that reach it continue in the next
+// block. The entries of a cell's overflow items move into the items the larger block keeps for
+// exactly those items, so a move always finds room and no store waits for more than its own cell
+// and one batch. A block is filled (and its memory touched) only as cells move into it.
+//
+// Writers (insert, insert_or_update, remove, find_and_lock and its completion, the moves of
+// growth) lock one cell with a spin lock (compare-and-swap; sched_yield while another thread
+// holds it) and change it under the lock, publishing each step with a new version. Readers (find, get_row,
 // get_next_row, fire_each_row, size) take no lock: find reads the state word, the slots or items
 // and the state word again, and starts over when the version moved, so what it returns was one
 // consistent state of the cell. The walks do not validate and may miss or repeat an entry under
@@ -34,12 +47,13 @@
 // a state store sees that state store (or a later one) when it reads the state word again. The
 // lock bit is masked out of that comparison, which is safe because every change that could
 // mislead a reader holding the old state word advances the version first (removal clears the
-// slot's flag with a new version before moving anything into the slot). The block pointer is
-// published with a release store after the new block is complete.
+// slot's flag with a new version before moving anything into the slot). A moved cell is filled in
+// the next block before its moved bit is stored (release); the next block and the published
+// block pointer are release stores too.
 //
 // Reclamation. Every operation runs inside an rl::epoch::guard (map/epoch.h). Memory a writer
 // detaches is retired and reclaimed only after every guard active at that moment has ended: key
-// copies freed by remove, blocks replaced by growth, and values the map lets go of (for row maps
+// copies freed by remove, a block once every cell has moved out of it, and values the map lets go of (for row maps
 // the map's reference to a replaced or removed row, so the reference find adds always lands on a
 // live row). Overflow items are returned to their chunk at once: they stay inside the block, a
 // reader that holds one reads only atomic fields, and its next read of the state word sees the
@@ -83,7 +97,9 @@ inline uint32_t string_hash(const char* key) noexcept {
     return h;
 }
 
-// Iteration cursor of get_next_row; all zero is the start. The fields are the map's bookkeeping.
+// Iteration cursor of get_next_row; all zero is the start. The fields are the map's bookkeeping:
+// the cell in the order of the largest block (while cells move into it), the next inline slot of
+// that cell, the overflow item returned last.
 struct iterator_t {
     uint32_t cell_index = 0;
     uint32_t slot = 0;
@@ -159,6 +175,11 @@ public:
     static constexpr uint32_t kFirstCells = 256;
     static constexpr uint32_t kCellsPerChunk = 128;
     static constexpr uint32_t kItemsPerChunk = 10;
+    // The cells a write moves into the next block while the map grows, beside its own, and the
+    // cells the write that starts the growth moves at once (all of a small map's, so that a map
+    // whose writes stop soon after it grew does not stay between two blocks).
+    static constexpr uint32_t kMoveBatch = 32;
+    static constexpr uint32_t kFirstMoves = 2048;
 
     // Filled by find_and_lock; see there.
     struct handle_t {
@@ -177,14 +198,14 @@ public:
     Cpp::ConnectionScope scope;
 
     // The first block (256 cells); std::bad_alloc without memory.
-    concurrent_hash_map() : m_block(create_block(kFirstCells)) {}
+    concurrent_hash_map() : m_block(create_block(kFirstCells, 0, true)) {}
 
     // No other thread may use the map. Ends the connections made in scope, frees every key copy,
-    // destroys every value by the traits (row maps: one release each) and frees the block; fires
+    // destroys every value by the traits (row maps: one release each) and frees the blocks; fires
     // nothing.
     ~concurrent_hash_map() {
         scope.disconnectAll();
-        block_dtor(m_block.load(std::memory_order_acquire), true);
+        destroy_blocks(m_block.load(std::memory_order_acquire));
     }
 
     concurrent_hash_map(const concurrent_hash_map&) = delete;
@@ -236,14 +257,12 @@ public:
             return false;
         }
         epoch::guard guard;
-        if constexpr (Traits::drops_values) {
-            epoch::reserve(1);  // for commit_locked, which must not fail under the lock
-        }
+        epoch::reserve(kRetiresPerWrite);  // commit_locked must not fail under the lock
         const uint32_t h = Traits::hash(key);
         block_hdr_t* block = nullptr;
         uint32_t locked = 0;
         cell_t& cell = lock_cell(h, block, locked);
-        slot_ref slot = search_locked(cell, locked, key);
+        slot_ref slot = search_locked(cell, locked, key, h);
         if (slot.key == nullptr) {
             unlock(cell, locked);
             return false;
@@ -292,7 +311,7 @@ public:
             return false;
         }
         epoch::guard guard;
-        epoch::reserve(Traits::drops_values ? 2 : 1);
+        epoch::reserve(kRetiresPerWrite);
         const uint32_t h = Traits::hash(key);
         block_hdr_t* block = nullptr;
         uint32_t locked = 0;
@@ -312,7 +331,9 @@ public:
             cell.state.store((locked & ~slot_flag(i)) + kVersionStep, std::memory_order_release);
             if ((locked & kOverflowBit) != 0) {
                 item_t* first = cell.overflow.load(std::memory_order_relaxed);
-                cell.keys[i].store(first->key.load(std::memory_order_relaxed), std::memory_order_release);
+                const char* moving = first->key.load(std::memory_order_relaxed);
+                set_tag(cell, i, tag_of(Traits::hash(moving)));
+                cell.keys[i].store(moving, std::memory_order_release);
                 cell.values[i].store(first->value.load(std::memory_order_relaxed),
                                      std::memory_order_release);
                 cell.state.store(locked + 2 * kVersionStep, std::memory_order_release);
@@ -325,6 +346,7 @@ public:
                 unlinked = first;
             } else {
                 if (i != count - 1) {
+                    set_tag(cell, i, tag_of_slot(cell, count - 1));
                     cell.keys[i].store(cell.keys[count - 1].load(std::memory_order_relaxed),
                                        std::memory_order_release);
                     cell.values[i].store(cell.values[count - 1].load(std::memory_order_relaxed),
@@ -363,13 +385,14 @@ public:
             cell_t& cell;
             uint32_t state;
             item_t* unlinked;
+            block_hdr_t* block;
             ~finish() {
                 unlock(cell, state);
                 if (unlinked != nullptr) {
-                    return_item(unlinked);
+                    return_item(block, unlinked);
                 }
             }
-        } done{cell, state, unlinked};
+        } done{cell, state, unlinked, block};
         deleted_event.fire(removedKey, Traits::event_value(removedValue));
         return true;
     }
@@ -382,54 +405,37 @@ public:
             return false;
         }
         epoch::guard guard;
-        const block_hdr_t* block = m_block.load(std::memory_order_acquire);
-        for (uint32_t c = 0; c < block->cell_count; ++c) {
-            cell_t& cell = block->cells[c];
-            const uint32_t count = cell.state.load(std::memory_order_acquire) & kCountMask;
-            for (uint32_t i = 0; i < count; ++i) {
-                const char* k = cell.keys[i].load(std::memory_order_acquire);
-                if (k != nullptr && --position == 0) {
-                    return take(k, cell.values[i].load(std::memory_order_acquire), key, value);
-                }
-            }
-            uint32_t steps = block->chunk_count * kItemsPerChunk;
-            for (item_t* item = cell.overflow.load(std::memory_order_acquire);
-                 item != nullptr && steps-- != 0; item = item->next.load(std::memory_order_acquire)) {
-                const char* k = item->key.load(std::memory_order_acquire);
-                if (k != nullptr && --position == 0) {
-                    return take(k, item->value.load(std::memory_order_acquire), key, value);
-                }
-            }
-        }
-        return false;
+        return walk_entries([&](const char* k, const std::atomic<V>& v) {
+            return --position == 0 && take(k, v.load(std::memory_order_acquire), key, value);
+        });
     }
 
     // The entry after it, value with a reader's reference, advancing it; at the end false, with
     // it reset to the start. Key as get_row.
     bool get_next_row(const char*& key, V& value, iterator_t& it) {
         epoch::guard guard;
-        const block_hdr_t* block = m_block.load(std::memory_order_acquire);
-        while (it.cell_index < block->cell_count) {
-            cell_t& cell = block->cells[it.cell_index];
+        const walk_view view = current_view();
+        while (it.cell_index < view.cells) {
+            uint32_t filter = 0;
+            cell_t& cell = physical_cell(view, it.cell_index, filter);
             const uint32_t count = cell.state.load(std::memory_order_acquire) & kCountMask;
             while (it.item == nullptr && it.slot < count) {
                 const uint32_t slot = it.slot++;
                 const char* k = cell.keys[slot].load(std::memory_order_acquire);
-                if (k != nullptr) {
+                if (k != nullptr && belongs(k, filter, it.cell_index)) {
                     return take(k, cell.values[slot].load(std::memory_order_acquire), key, value);
                 }
             }
-            const uint32_t limit = block->chunk_count * kItemsPerChunk;
             item_t* next = nullptr;
             if (it.item == nullptr) {
                 next = cell.overflow.load(std::memory_order_acquire);
-            } else if (item_t* held = linked_item(cell, it.item, limit)) {
+            } else if (item_t* held = linked_item(cell, it.item, view.items)) {
                 next = held->next.load(std::memory_order_acquire);
             }
-            uint32_t steps = limit;
+            uint32_t steps = view.items;
             for (; next != nullptr && steps-- != 0; next = next->next.load(std::memory_order_acquire)) {
                 const char* k = next->key.load(std::memory_order_acquire);
-                if (k != nullptr) {
+                if (k != nullptr && belongs(k, filter, it.cell_index)) {
                     it.item = next;
                     return take(k, next->value.load(std::memory_order_acquire), key, value);
                 }
@@ -446,60 +452,46 @@ public:
     // each value holds a reader's reference for the time of the handlers.
     void fire_each_row() {
         epoch::guard guard;
-        const block_hdr_t* block = m_block.load(std::memory_order_acquire);
-        for (uint32_t c = 0; c < block->cell_count; ++c) {
-            cell_t& cell = block->cells[c];
-            for (uint32_t i = 0; i < (cell.state.load(std::memory_order_acquire) & kCountMask); ++i) {
-                fire_one(cell.keys[i].load(std::memory_order_acquire),
-                         cell.values[i].load(std::memory_order_acquire));
-            }
-            uint32_t steps = block->chunk_count * kItemsPerChunk;
-            for (item_t* item = cell.overflow.load(std::memory_order_acquire);
-                 item != nullptr && steps-- != 0; item = item->next.load(std::memory_order_acquire)) {
-                fire_one(item->key.load(std::memory_order_acquire),
-                         item->value.load(std::memory_order_acquire));
-            }
-        }
+        walk_entries([this](const char* k, const std::atomic<V>& v) {
+            fire_one(k, v.load(std::memory_order_acquire));
+            return false;
+        });
     }
 
     // The number of entries: a walk over every cell (not validated).
     unsigned int size() {
         epoch::guard guard;
-        const block_hdr_t* block = m_block.load(std::memory_order_acquire);
         unsigned int total = 0;
-        for (uint32_t c = 0; c < block->cell_count; ++c) {
-            cell_t& cell = block->cells[c];
-            total += cell.state.load(std::memory_order_acquire) & kCountMask;
-            uint32_t steps = block->chunk_count * kItemsPerChunk;
-            for (item_t* item = cell.overflow.load(std::memory_order_acquire);
-                 item != nullptr && steps-- != 0; item = item->next.load(std::memory_order_acquire)) {
-                if (item->key.load(std::memory_order_acquire) != nullptr) {
-                    ++total;
-                }
-            }
-        }
+        walk_entries([&total](const char*, const std::atomic<V>&) {
+            ++total;
+            return false;
+        });
         return total;
     }
 
-    // The number of cells of the current block (256, 1024, 4096, ...).
-    uint32_t cell_count() const noexcept {
-        return m_block.load(std::memory_order_acquire)->cell_count;
-    }
-    // The number of overflow items of the current block (ten per 128 cells).
+    // The number of cells (256, 1024, 4096, ...): of the block being filled while the map grows.
+    uint32_t cell_count() const noexcept { return deepest()->cell_count; }
+    // The number of overflow items of that block that are free from its start (ten per 128
+    // cells); the items kept for the entries that move in come on top.
     uint32_t item_count() const noexcept {
-        return m_block.load(std::memory_order_acquire)->chunk_count * kItemsPerChunk;
+        return deepest()->cell_count / kCellsPerChunk * kItemsPerChunk;
     }
-    // The cell a key lands in with the current block.
-    uint32_t cell_of(const char* key) const noexcept {
-        return Traits::hash(key) & m_block.load(std::memory_order_acquire)->mask;
+    // The cell a key lands in, in that block.
+    uint32_t cell_of(const char* key) const noexcept { return Traits::hash(key) & deepest()->mask; }
+    // Whether cells are still moving into a larger block.
+    bool growing() const noexcept {
+        return m_block.load(std::memory_order_acquire)->next.load(std::memory_order_acquire) != nullptr;
     }
 
 private:
     static constexpr uint32_t kCountMask = 3u;
+    static constexpr uint32_t kMovedBit = 1u << 5;
     static constexpr uint32_t kOverflowBit = 1u << 6;
     static constexpr uint32_t kLockBit = 1u << 7;
     static constexpr uint32_t kVersionStep = 1u << 8;
     static constexpr uint32_t slot_flag(uint32_t slot) noexcept { return 1u << (2 + slot); }
+    // What one write may retire: its own key and value, and a block it finishes moving out of.
+    static constexpr std::size_t kRetiresPerWrite = 3;
 
     struct item_t {
         std::atomic<item_t*> next{nullptr};
@@ -509,10 +501,12 @@ private:
 
     struct cell_t {
         std::atomic<uint32_t> state{0};
+        std::atomic<uint32_t> tags{0};  // the tag of inline slot i in byte i
         std::atomic<item_t*> overflow{nullptr};
         std::atomic<const char*> keys[3] = {};
         std::atomic<V> values[3] = {};
     };
+    static_assert(sizeof(void*) != 8 || sizeof(cell_t) == 64, "a cell is eight words");
 
     // The size of the smallest power of two that holds a lock word, a free-list head and ten
     // items, and aligned to it, so that an item's chunk is its address rounded down.
@@ -533,15 +527,36 @@ private:
     struct block_hdr_t {
         uint32_t mask;
         uint32_t cell_count;
-        uint32_t chunk_count;
+        uint32_t chunk_count;   // all chunks
+        uint32_t fresh_chunks;  // chunks 0 .. fresh_chunks-1 start with their items free
         cell_t* cells;
         chunk_t* chunks;
         void* raw;
+        // While the map grows out of this block: the larger block its cells move into, the next
+        // cell to claim for a batch, and the number of cells moved.
+        std::atomic<block_hdr_t*> next{nullptr};
+        std::atomic<uint32_t> cursor{0};
+        std::atomic<uint32_t> sweep{0};  // for the cells passed over while they were locked
+        std::atomic<uint32_t> moved{0};
+        // The chunks whose free list is empty, and the larger block made ahead of time once most
+        // of them are (made and taken under the map's growth flag).
+        std::atomic<uint32_t> empty_chunks{0};
+        std::atomic<block_hdr_t*> prepared{nullptr};
     };
 
     struct slot_ref {
         std::atomic<const char*>* key = nullptr;
         std::atomic<V>* value = nullptr;
+    };
+
+    // What a walk goes over: the cells in the order of the largest block reachable from the
+    // current one (they are the same while the map does not grow).
+    struct walk_view {
+        block_hdr_t* top;
+        uint32_t mask;   // of the largest block
+        uint32_t cells;  // of the largest block
+        uint32_t items;  // a bound on the length of any overflow list, against a list that a
+                         // concurrent change leads astray
     };
 
     // Unlocks a cell when an event handler throws.
@@ -557,6 +572,16 @@ private:
 
     static uint32_t stable_state(const cell_t& cell) noexcept {
         return cell.state.load(std::memory_order_acquire) & ~kLockBit;
+    }
+
+    static uint32_t tag_of(uint32_t h) noexcept { return h >> 24; }
+    static uint32_t tag_of_slot(const cell_t& cell, uint32_t slot) noexcept {
+        return (cell.tags.load(std::memory_order_relaxed) >> (8 * slot)) & 0xFFu;
+    }
+    static void set_tag(cell_t& cell, uint32_t slot, uint32_t tag) noexcept {
+        const uint32_t shift = 8 * slot;
+        const uint32_t tags = cell.tags.load(std::memory_order_relaxed);
+        cell.tags.store((tags & ~(0xFFu << shift)) | (tag << shift), std::memory_order_release);
     }
 
     static bool same_text(const char* stored, const char* key) noexcept {
@@ -605,6 +630,70 @@ private:
         }
     }
 
+    // The largest block: the next block of the current one while the map grows.
+    block_hdr_t* deepest() const noexcept {
+        block_hdr_t* block = m_block.load(std::memory_order_acquire);
+        for (block_hdr_t* next = block->next.load(std::memory_order_acquire); next != nullptr;
+             next = block->next.load(std::memory_order_acquire)) {
+            block = next;
+        }
+        return block;
+    }
+
+    walk_view current_view() const noexcept {
+        block_hdr_t* top = m_block.load(std::memory_order_acquire);
+        block_hdr_t* deep = top;
+        for (block_hdr_t* next = deep->next.load(std::memory_order_acquire); next != nullptr;
+             next = deep->next.load(std::memory_order_acquire)) {
+            deep = next;
+        }
+        return {top, deep->mask, deep->cell_count, deep->chunk_count * kItemsPerChunk};
+    }
+
+    // The cell that holds the entries of cell c of the view: cell c of the largest block once
+    // it is filled, else the cell it is filled from (filter is then the largest block's mask:
+    // only the entries whose hash selects c are c's).
+    static cell_t& physical_cell(const walk_view& view, uint32_t c, uint32_t& filter) noexcept {
+        block_hdr_t* block = view.top;
+        cell_t* cell = &block->cells[c & block->mask];
+        while ((cell->state.load(std::memory_order_acquire) & kMovedBit) != 0) {
+            block = block->next.load(std::memory_order_acquire);
+            cell = &block->cells[c & block->mask];
+        }
+        filter = block->mask < view.mask ? view.mask : 0;
+        return *cell;
+    }
+    static bool belongs(const char* key, uint32_t filter, uint32_t c) noexcept {
+        return filter == 0 || (Traits::hash(key) & filter) == c;
+    }
+
+    // Calls visit(key, value slot) for each entry in iteration order, until it returns true
+    // (then true). The count of a cell is read again after each visit (a handler may change it).
+    // Called inside an epoch guard; not validated.
+    template <class Visit>
+    bool walk_entries(Visit&& visit) {
+        const walk_view view = current_view();
+        for (uint32_t c = 0; c < view.cells; ++c) {
+            uint32_t filter = 0;
+            cell_t& cell = physical_cell(view, c, filter);
+            for (uint32_t i = 0; i < (cell.state.load(std::memory_order_acquire) & kCountMask); ++i) {
+                const char* k = cell.keys[i].load(std::memory_order_acquire);
+                if (k != nullptr && belongs(k, filter, c) && visit(k, cell.values[i])) {
+                    return true;
+                }
+            }
+            uint32_t steps = view.items;
+            for (item_t* item = cell.overflow.load(std::memory_order_acquire);
+                 item != nullptr && steps-- != 0; item = item->next.load(std::memory_order_acquire)) {
+                const char* k = item->key.load(std::memory_order_acquire);
+                if (k != nullptr && belongs(k, filter, c) && visit(k, item->value)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // find (Acquire: the reader's reference taken) and find_lent (not taken).
     template <bool Acquire>
     bool lookup(const char* key, V& value, lent_hint* hint = nullptr) {
@@ -613,18 +702,34 @@ private:
         }
         epoch::guard guard;
         const uint32_t h = Traits::hash(key);
+        const uint32_t tag = tag_of(h);
         for (;;) {
             const block_hdr_t* block = m_block.load(std::memory_order_acquire);
-            cell_t& cell = block->cells[h & block->mask];
-            const uint32_t seen = stable_state(cell);
+            cell_t* at = &block->cells[h & block->mask];
+            uint32_t seen = stable_state(*at);
+            while ((seen & kMovedBit) != 0) {
+                block = block->next.load(std::memory_order_acquire);
+                at = &block->cells[h & block->mask];
+                seen = stable_state(*at);
+            }
+            cell_t& cell = *at;
             const uint32_t count = seen & kCountMask;
+            const uint32_t tags = cell.tags.load(std::memory_order_acquire);
             bool restart = false;
             for (uint32_t i = 0; i < count; ++i) {
-                const char* stored = cell.keys[i].load(std::memory_order_acquire);
-                if ((seen & slot_flag(i)) == 0 || !same_text(stored, key)) {
+                if ((seen & slot_flag(i)) == 0 || ((tags >> (8 * i)) & 0xFFu) != tag) {
                     continue;
                 }
+                const char* stored = cell.keys[i].load(std::memory_order_acquire);
                 const V found = cell.values[i].load(std::memory_order_acquire);
+                if constexpr (Acquire && Traits::drops_values && std::is_pointer_v<V>) {
+                    // The reader's reference will touch the value: fetch it while the key is
+                    // compared (a prefetch never faults, whatever the value became meanwhile).
+                    __builtin_prefetch(found, 1);
+                }
+                if (!same_text(stored, key)) {
+                    continue;
+                }
                 if (stable_state(cell) != seen) {
                     restart = true;
                     break;
@@ -689,9 +794,6 @@ private:
     }
 
     void fire_one(const char* key, V value) {
-        if (key == nullptr) {
-            return;
-        }
         Traits::acquire(value);
         struct give_back {
             V value;
@@ -711,29 +813,52 @@ private:
         return nullptr;
     }
 
-    // Locks the cell of h in the current block; block and locked (the state as locked) are set.
-    cell_t& lock_cell(uint32_t h, block_hdr_t*& block, uint32_t& locked) noexcept {
+    // Locks the cell of h where its entries live now; block and locked (the state as locked) are
+    // set. While the map grows, the caller first moves a batch of cells into the next block, and
+    // a cell that is still to move is moved before it is handed out, so that every write lands
+    // in the larger block. Room for kRetiresPerWrite retirements is left for the caller (the
+    // move of the last cell retires a block); std::bad_alloc without it, before anything changes.
+    cell_t& lock_cell(uint32_t h, block_hdr_t*& block, uint32_t& locked) {
+        bool helped = false;  // one batch per call
         for (;;) {
+            epoch::reserve(kRetiresPerWrite);
             block = m_block.load(std::memory_order_acquire);
-            cell_t& cell = block->cells[h & block->mask];
-            uint32_t state = cell.state.load(std::memory_order_relaxed);
+            if (!helped && block->next.load(std::memory_order_acquire) != nullptr) {
+                helped = true;
+                move_batch(block);
+                block = m_block.load(std::memory_order_acquire);
+            }
+            cell_t* cell = &block->cells[h & block->mask];
+            uint32_t state = cell->state.load(std::memory_order_acquire);
+            while ((state & kMovedBit) != 0) {
+                block = block->next.load(std::memory_order_acquire);
+                cell = &block->cells[h & block->mask];
+                state = cell->state.load(std::memory_order_acquire);
+            }
             if ((state & kLockBit) != 0) {
                 sched_yield();
                 continue;
             }
-            if (cell.state.compare_exchange_weak(state, state | kLockBit, std::memory_order_acquire,
-                                                 std::memory_order_relaxed)) {
-                locked = state | kLockBit;
-                return cell;
+            if (!cell->state.compare_exchange_weak(state, state | kLockBit, std::memory_order_acquire,
+                                                   std::memory_order_relaxed)) {
+                continue;
             }
+            if (block->next.load(std::memory_order_acquire) != nullptr) {
+                move_cell(block, h & block->mask, state | kLockBit);  // then on into the next block
+                continue;
+            }
+            locked = state | kLockBit;
+            return *cell;
         }
     }
 
-    // The slot of key in a locked cell: an inline slot, then the overflow items in list order.
-    static slot_ref search_locked(cell_t& cell, uint32_t locked, const char* key) noexcept {
+    // The slot of key (of hash h) in a locked cell: an inline slot, then the overflow items in
+    // list order.
+    static slot_ref search_locked(cell_t& cell, uint32_t locked, const char* key, uint32_t h) noexcept {
         const uint32_t count = locked & kCountMask;
+        const uint32_t tag = tag_of(h);
         for (uint32_t i = 0; i < count; ++i) {
-            if (same_key(cell.keys[i], key)) {
+            if (tag_of_slot(cell, i) == tag && same_key(cell.keys[i], key)) {
                 return {&cell.keys[i], &cell.values[i]};
             }
         }
@@ -757,9 +882,7 @@ private:
             return false;
         }
         epoch::guard guard;
-        if constexpr (Update && Traits::drops_values) {
-            epoch::reserve(1);
-        }
+        epoch::reserve(kRetiresPerWrite);
         struct key_copy {
             char* text = nullptr;
             ~key_copy() { std::free(text); }
@@ -778,7 +901,7 @@ private:
             block_hdr_t* block = nullptr;
             uint32_t locked = 0;
             cell_t& cell = lock_cell(h, block, locked);
-            const slot_ref match = search_locked(cell, locked, key);
+            const slot_ref match = search_locked(cell, locked, key, h);
             if (match.key != nullptr) {
                 if constexpr (!Update) {
                     unlock(cell, locked);
@@ -809,11 +932,13 @@ private:
             }
             const uint32_t count = locked & kCountMask;
             uint32_t state = 0;
+            bool scarce = false;
             if (count < 3) {
+                set_tag(cell, count, tag_of(h));
                 cell.keys[count].store(copy.text, std::memory_order_release);
                 cell.values[count].store(kept.stored, std::memory_order_release);
                 state = (locked | slot_flag(count)) + kVersionStep + 1;
-            } else if (item_t* item = alloc_add_item(block, h)) {
+            } else if (item_t* item = alloc_add_item(block, h, scarce)) {
                 // The value goes first: a walker that sees the new key sees its value.
                 item->value.store(kept.stored, std::memory_order_release);
                 item->key.store(copy.text, std::memory_order_release);
@@ -822,7 +947,7 @@ private:
                 cell.overflow.store(item, std::memory_order_release);
                 state = (locked | kOverflowBit) + kVersionStep;
             } else {
-                if (!grow(cell, locked)) {
+                if (!grow(cell, locked, block)) {
                     throw std::bad_alloc();
                 }
                 continue;
@@ -831,6 +956,17 @@ private:
             const char* text = copy.text;
             copy.text = nullptr;
             kept.made = false;  // adopted
+            // After the cell is unlocked (destroyed after unlocker), so that no other writer
+            // waits for it.
+            struct prepare_later {
+                concurrent_hash_map* map;
+                block_hdr_t* block;
+                ~prepare_later() {
+                    if (block != nullptr) {
+                        map->prepare(block);
+                    }
+                }
+            } prepare{this, scarce ? block : nullptr};
             unlock_on_throw unlocker{&cell, state};
             added_event.fire(text, Traits::event_value(kept.stored));
             return true;
@@ -854,8 +990,10 @@ private:
         }
     }
 
-    // Takes a free overflow item of block: two passes over the chunks from the one at h.
-    static item_t* alloc_add_item(block_hdr_t* block, uint32_t h) noexcept {
+    // Takes a free overflow item of block: two passes over the chunks from the one at h. scarce
+    // is set when taking it left seven eighths of the chunks empty: time to make the larger
+    // block ahead of the growth.
+    static item_t* alloc_add_item(block_hdr_t* block, uint32_t h, bool& scarce) noexcept {
         const uint32_t chunks = block->chunk_count;
         const uint32_t first = h % chunks;
         for (int pass = 0; pass < 2; ++pass) {
@@ -866,13 +1004,31 @@ private:
                 if (item != nullptr) {
                     chunk.free = item->next.load(std::memory_order_relaxed);
                 }
+                const bool emptied = item != nullptr && chunk.free == nullptr;
                 chunk.lock.store(0, std::memory_order_release);
                 if (item != nullptr) {
+                    if (emptied) {
+                        const uint64_t empty = block->empty_chunks.fetch_add(1, std::memory_order_relaxed) + 1;
+                        scarce = empty * 8 >= uint64_t{chunks} * 7;
+                    }
                     return item;
                 }
             }
         }
         return nullptr;
+    }
+
+    // Puts an item of block on its chunk's free list.
+    static void push_free(block_hdr_t* block, item_t* item) noexcept {
+        chunk_t& chunk = chunk_of(item);
+        lock_chunk(chunk);
+        const bool wasEmpty = chunk.free == nullptr;
+        item->next.store(chunk.free, std::memory_order_release);
+        chunk.free = item;
+        chunk.lock.store(0, std::memory_order_release);
+        if (wasEmpty) {
+            block->empty_chunks.fetch_sub(1, std::memory_order_relaxed);
+        }
     }
 
     static void lock_chunk(chunk_t& chunk) noexcept {
@@ -881,106 +1037,209 @@ private:
         }
     }
 
-    // Gives an unlinked overflow item back to its chunk (the item's address rounded down). Its
-    // key is cleared, so that a walk that strays into a free list skips it; its value stays (a
-    // walker that read the old key just before may still read it, and it is retired, not gone).
-    static void return_item(item_t* item) noexcept {
-        chunk_t& chunk = *reinterpret_cast<chunk_t*>(reinterpret_cast<uintptr_t>(item) &
-                                                     ~(uintptr_t{sizeof(chunk_t)} - 1));
-        item->key.store(nullptr, std::memory_order_release);
-        lock_chunk(chunk);
-        item->next.store(chunk.free, std::memory_order_release);
-        chunk.free = item;
-        chunk.lock.store(0, std::memory_order_release);
+    static chunk_t& chunk_of(item_t* item) noexcept {
+        return *reinterpret_cast<chunk_t*>(reinterpret_cast<uintptr_t>(item) &
+                                           ~(uintptr_t{sizeof(chunk_t)} - 1));
     }
 
-    // Called with cell locked (state locked) when no overflow item was found; gives that lock up.
-    // True when the map grew (here or in another thread): the caller starts again. False when no
-    // larger block could be made; the map is unchanged.
-    bool grow(cell_t& cell, uint32_t locked) {
-        const bool busy = m_growing.exchange(1, std::memory_order_acquire) != 0;
+    // Gives an unlinked overflow item of block back to its chunk (the item's address rounded
+    // down). Its key is cleared, so that a walk that strays into a free list skips it; its value
+    // stays (a walker that read the old key just before may still read it, and it is retired,
+    // not gone).
+    static void return_item(block_hdr_t* block, item_t* item) noexcept {
+        item->key.store(nullptr, std::memory_order_release);
+        push_free(block, item);
+    }
+
+    // Called with cell of block locked (state locked) when no overflow item was found; gives that
+    // lock up. True when the caller should start again: this thread linked a larger block to
+    // block, or another thread had done so or was doing so. False when no larger block could be
+    // made; the map is unchanged.
+    bool grow(cell_t& cell, uint32_t locked, block_hdr_t* block) {
         unlock(cell, locked);
-        if (busy) {
-            while (m_growing.load(std::memory_order_acquire) != 0) {
-                sched_yield();
-            }
+        if (m_growing.exchange(1, std::memory_order_acquire) != 0) {
+            // Asleep, not spinning: the thread making the block needs the processor.
+            m_growing.wait(1, std::memory_order_acquire);
             return true;
         }
-        block_hdr_t* old = m_block.load(std::memory_order_acquire);
-        for (uint32_t c = 0; c < old->cell_count; ++c) {
-            cell_t& each = old->cells[c];
-            for (;;) {
-                uint32_t state = each.state.load(std::memory_order_relaxed);
-                if ((state & kLockBit) == 0 &&
-                    each.state.compare_exchange_weak(state, state | kLockBit,
-                                                     std::memory_order_acquire,
-                                                     std::memory_order_relaxed)) {
-                    break;
-                }
+        growth_flag done{m_growing};
+        if (block->next.load(std::memory_order_acquire) != nullptr) {
+            return true;  // it grew meanwhile
+        }
+        // block may itself be the one being filled: every cell moves into it first, and it is
+        // published as the current block, before it can grow in turn.
+        block_hdr_t* top = m_block.load(std::memory_order_acquire);
+        if (top != block) {
+            epoch::reserve(1);
+            move_all(top);
+            while (m_block.load(std::memory_order_acquire) != block) {
                 sched_yield();
             }
         }
-        block_hdr_t* grown = nullptr;
-        try {
-            epoch::reserve(1);
-            grown = create_block(old->cell_count * 4);
-        } catch (const std::bad_alloc&) {
-            for (uint32_t c = 0; c < old->cell_count; ++c) {
-                unlock(old->cells[c], old->cells[c].state.load(std::memory_order_relaxed));
-            }
-            m_growing.store(0, std::memory_order_release);
-            return false;
-        }
-        for (uint32_t c = 0; c < old->cell_count; ++c) {
-            cell_t& from = old->cells[c];
-            const uint32_t count = from.state.load(std::memory_order_relaxed) & kCountMask;
-            for (uint32_t i = 0; i < count; ++i) {
-                rehash(grown, from.keys[i].load(std::memory_order_relaxed),
-                       from.values[i].load(std::memory_order_relaxed));
-            }
-            for (item_t* item = from.overflow.load(std::memory_order_relaxed); item != nullptr;
-                 item = item->next.load(std::memory_order_relaxed)) {
-                rehash(grown, item->key.load(std::memory_order_relaxed),
-                       item->value.load(std::memory_order_relaxed));
+        block_hdr_t* grown = block->prepared.exchange(nullptr, std::memory_order_acquire);
+        if (grown == nullptr) {
+            try {
+                grown = create_block(block->cell_count * 4, block->chunk_count, false);
+            } catch (const std::bad_alloc&) {
+                return false;
             }
         }
-        m_block.store(grown, std::memory_order_release);
-        m_growing.store(0, std::memory_order_release);
-        // The old block keeps its cells locked: a writer waiting on one moves to the new block.
-        epoch::retire(old->raw, &free_block);
+        block->next.store(grown, std::memory_order_release);
+        move_batch(block, kFirstMoves);
         return true;
     }
 
-    // Puts one moved entry into the unpublished block: an inline slot, else an overflow item at
-    // the head of the list. The block always has room: each new cell receives a subset of one old
-    // cell's entries, and it has four times the items.
-    static void rehash(block_hdr_t* block, const char* key, V value) noexcept {
-        const uint32_t h = Traits::hash(key);
-        cell_t& cell = block->cells[h & block->mask];
-        const uint32_t state = cell.state.load(std::memory_order_relaxed);
-        const uint32_t count = state & kCountMask;
-        if (count < 3) {
-            cell.keys[count].store(key, std::memory_order_relaxed);
-            cell.values[count].store(value, std::memory_order_relaxed);
-            cell.state.store((state | slot_flag(count)) + 1, std::memory_order_relaxed);
+    // Holds the growth flag of a map, clears it and wakes the threads waiting for it.
+    struct growth_flag {
+        std::atomic<uint32_t>& flag;
+        ~growth_flag() {
+            flag.store(0, std::memory_order_release);
+            flag.notify_all();
+        }
+    };
+
+    // Makes the block block will grow into, ahead of time, unless another thread is growing the
+    // map or preparing already. Without memory nothing is made (the growth tries again).
+    void prepare(block_hdr_t* block) noexcept {
+        if (m_growing.exchange(1, std::memory_order_acquire) != 0) {
             return;
         }
-        item_t* item = alloc_add_item(block, h);
-        if (item == nullptr) {
-            std::abort();  // cannot happen: see above
+        growth_flag done{m_growing};
+        if (block->next.load(std::memory_order_acquire) != nullptr ||
+            block->prepared.load(std::memory_order_relaxed) != nullptr) {
+            return;
         }
-        item->key.store(key, std::memory_order_relaxed);
-        item->value.store(value, std::memory_order_relaxed);
-        item->next.store(cell.overflow.load(std::memory_order_relaxed), std::memory_order_relaxed);
-        cell.overflow.store(item, std::memory_order_relaxed);
-        cell.state.store(state | kOverflowBit, std::memory_order_relaxed);
+        try {
+            block->prepared.store(create_block(block->cell_count * 4, block->chunk_count, false),
+                                  std::memory_order_release);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    // Moves the next count of block's cells into its next block (those not moved yet). A cell
+    // another thread holds locked is passed over rather than waited for: this thread may itself
+    // hold a cell of another map that the other thread waits for (event handlers write to other
+    // maps). Once every cell has been claimed, batches go round again over those passed over.
+    void move_batch(block_hdr_t* block, uint32_t count = kMoveBatch) noexcept {
+        const uint32_t n = block->cell_count;
+        uint32_t first = 0;
+        if (block->cursor.load(std::memory_order_relaxed) < n) {
+            first = block->cursor.fetch_add(count, std::memory_order_relaxed);
+        } else if (block->moved.load(std::memory_order_relaxed) < n) {
+            first = block->sweep.fetch_add(count, std::memory_order_relaxed) % n;
+        } else {
+            return;
+        }
+        const uint64_t claimed = uint64_t{first} + count;
+        const uint32_t end = claimed < n ? static_cast<uint32_t>(claimed) : n;
+        for (uint32_t c = first; c < end; ++c) {
+            move_if_still_here(block, c, false);
+        }
+    }
+
+    // Moves every cell of block that has not moved yet, waiting for the locked ones.
+    void move_all(block_hdr_t* block) noexcept {
+        for (uint32_t c = 0; c < block->cell_count; ++c) {
+            move_if_still_here(block, c, true);
+        }
+    }
+
+    void move_if_still_here(block_hdr_t* block, uint32_t c, bool wait) noexcept {
+        cell_t& cell = block->cells[c];
+        for (;;) {
+            uint32_t state = cell.state.load(std::memory_order_acquire);
+            if ((state & kMovedBit) != 0) {
+                return;
+            }
+            if ((state & kLockBit) != 0) {
+                if (!wait) {
+                    return;
+                }
+                sched_yield();
+                continue;
+            }
+            if (cell.state.compare_exchange_weak(state, state | kLockBit, std::memory_order_acquire,
+                                                 std::memory_order_relaxed)) {
+                move_cell(block, c, state | kLockBit);
+                return;
+            }
+        }
+    }
+
+    // Moves cell c of block (locked, state locked) into block's next block: each entry goes to
+    // the cell its hash selects there (one of c, c + n, c + 2n, c + 3n, which only c feeds),
+    // inline while that cell has a free slot, else into the item the next block keeps for one of
+    // c's own overflow items. The four cells are made here, then c gets the moved bit (and keeps
+    // its lock). The move of the last cell publishes the next block and retires this one.
+    void move_cell(block_hdr_t* block, uint32_t c, uint32_t locked) noexcept {
+        block_hdr_t* next = block->next.load(std::memory_order_acquire);
+        cell_t& from = block->cells[c];
+        const uint32_t n = block->cell_count;
+        for (uint32_t k = 0; k < 4; ++k) {
+            new (&next->cells[c + k * n]) cell_t();
+        }
+        item_t* spare = from.overflow.load(std::memory_order_relaxed);  // the next kept item
+        auto place = [&](const char* key, V value) {
+            const uint32_t h = Traits::hash(key);
+            cell_t& to = next->cells[h & next->mask];
+            const uint32_t state = to.state.load(std::memory_order_relaxed);
+            const uint32_t count = state & kCountMask;
+            if (count < 3) {
+                set_tag(to, count, tag_of(h));
+                to.keys[count].store(key, std::memory_order_relaxed);
+                to.values[count].store(value, std::memory_order_relaxed);
+                to.state.store((state | slot_flag(count)) + 1, std::memory_order_relaxed);
+                return;
+            }
+            if (spare == nullptr) {
+                std::abort();  // cannot happen: a cell with more than three entries has items
+            }
+            item_t* item = kept_item(block, next, spare);
+            spare = spare->next.load(std::memory_order_relaxed);
+            item->key.store(key, std::memory_order_relaxed);
+            item->value.store(value, std::memory_order_relaxed);
+            item->next.store(to.overflow.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            to.overflow.store(item, std::memory_order_relaxed);
+            to.state.store(state | kOverflowBit, std::memory_order_relaxed);
+        };
+        const uint32_t count = locked & kCountMask;
+        for (uint32_t i = 0; i < count; ++i) {
+            place(from.keys[i].load(std::memory_order_relaxed), from.values[i].load(std::memory_order_relaxed));
+        }
+        for (item_t* item = from.overflow.load(std::memory_order_relaxed); item != nullptr;
+             item = item->next.load(std::memory_order_relaxed)) {
+            place(item->key.load(std::memory_order_relaxed), item->value.load(std::memory_order_relaxed));
+        }
+        // The kept items no entry needed join their chunks' free lists.
+        for (; spare != nullptr; spare = spare->next.load(std::memory_order_relaxed)) {
+            item_t* item = kept_item(block, next, spare);
+            item->key.store(nullptr, std::memory_order_relaxed);
+            push_free(next, item);
+        }
+        // Readers and writers that see the moved bit see the four cells made.
+        from.state.store((locked | kMovedBit) + kVersionStep, std::memory_order_release);
+        if (block->moved.fetch_add(1, std::memory_order_acq_rel) + 1 == n) {
+            m_block.store(next, std::memory_order_release);
+            epoch::retire_urgent(block->raw, &free_block);
+        }
+    }
+
+    // The item next keeps for item of block: at the same place in the chunk that mirrors item's.
+    static item_t* kept_item(block_hdr_t* block, block_hdr_t* next, item_t* item) noexcept {
+        chunk_t& chunk = chunk_of(item);
+        const std::size_t index = static_cast<std::size_t>(&chunk - block->chunks);
+        const std::size_t slot = static_cast<std::size_t>(item - chunk.items);
+        return &next->chunks[next->fresh_chunks + index].items[slot];
     }
 
     // One allocation aligned to the chunk size (which is at least 64): the header, n cells, the
-    // chunks (rounded up to the chunk size), all zero, each chunk's items on its free list in
-    // order so that the tenth is handed out first.
-    static block_hdr_t* create_block(uint32_t n) {
-        const uint32_t chunkCount = n / kCellsPerChunk;
+    // chunks (rounded up to the chunk size): n / 128 whose items go on their free lists in order
+    // (so that the tenth is handed out first), then kept chunks whose items are held for the
+    // entries of a smaller block's items. The cells are made here only when withCells (the first
+    // block); a grown block's cells are made as cells move into it.
+    static block_hdr_t* create_block(uint32_t n, uint32_t kept, bool withCells) {
+        const uint32_t fresh = n / kCellsPerChunk;
+        const uint32_t chunkCount = fresh + kept;
         const std::size_t cellsOffset = round_up(sizeof(block_hdr_t), 64);
         const std::size_t chunksOffset = round_up(cellsOffset + std::size_t{n} * sizeof(cell_t),
                                                   sizeof(chunk_t));
@@ -990,17 +1249,22 @@ private:
             throw std::bad_alloc();
         }
         char* base = static_cast<char*>(raw);
-        auto* block = new (base) block_hdr_t{n - 1, n, chunkCount,
+        auto* block = new (base) block_hdr_t{n - 1, n, chunkCount, fresh,
                                              reinterpret_cast<cell_t*>(base + cellsOffset),
                                              reinterpret_cast<chunk_t*>(base + chunksOffset), raw};
-        for (uint32_t c = 0; c < n; ++c) {
-            new (&block->cells[c]) cell_t();
+        block->empty_chunks.store(kept, std::memory_order_relaxed);  // the kept chunks
+        if (withCells) {
+            for (uint32_t c = 0; c < n; ++c) {
+                new (&block->cells[c]) cell_t();
+            }
         }
         for (uint32_t k = 0; k < chunkCount; ++k) {
             chunk_t* chunk = new (&block->chunks[k]) chunk_t();
-            for (uint32_t i = 0; i < kItemsPerChunk; ++i) {
-                chunk->items[i].next.store(chunk->free, std::memory_order_relaxed);
-                chunk->free = &chunk->items[i];
+            if (k < fresh) {
+                for (uint32_t i = 0; i < kItemsPerChunk; ++i) {
+                    chunk->items[i].next.store(chunk->free, std::memory_order_relaxed);
+                    chunk->free = &chunk->items[i];
+                }
             }
         }
         return block;
@@ -1012,29 +1276,47 @@ private:
 
     static void free_block(void* raw) noexcept { std::free(raw); }
 
-    // Frees every key copy and, when destroyValues, destroys every value by the traits; then
-    // frees the block.
-    static void block_dtor(block_hdr_t* block, bool destroyValues) noexcept {
+    // Frees every key copy and destroys every value by the traits, wherever it lives (in block,
+    // or in its next block for the cells that moved there), then frees the blocks.
+    static void destroy_blocks(block_hdr_t* block) noexcept {
+        block_hdr_t* next = block->next.load(std::memory_order_acquire);
         for (uint32_t c = 0; c < block->cell_count; ++c) {
             cell_t& cell = block->cells[c];
-            const uint32_t count = cell.state.load(std::memory_order_relaxed) & kCountMask;
-            for (uint32_t i = 0; i < count; ++i) {
-                destroy_entry(cell.keys[i], cell.values[i], destroyValues);
+            if ((cell.state.load(std::memory_order_relaxed) & kMovedBit) == 0) {
+                destroy_cell(cell);
+                continue;
             }
-            for (item_t* item = cell.overflow.load(std::memory_order_relaxed); item != nullptr;
-                 item = item->next.load(std::memory_order_relaxed)) {
-                destroy_entry(item->key, item->value, destroyValues);
+            for (uint32_t k = 0; k < 4; ++k) {
+                destroy_cell(next->cells[c + k * block->cell_count]);
             }
+        }
+        for (block_hdr_t* each : {block, next}) {
+            if (each != nullptr) {
+                if (block_hdr_t* prepared = each->prepared.load(std::memory_order_relaxed)) {
+                    std::free(prepared->raw);
+                }
+            }
+        }
+        if (next != nullptr) {
+            std::free(next->raw);
         }
         std::free(block->raw);
     }
 
-    static void destroy_entry(std::atomic<const char*>& key, std::atomic<V>& value,
-                              bool destroyValue) noexcept {
-        std::free(const_cast<char*>(key.load(std::memory_order_relaxed)));
-        if (destroyValue) {
-            Traits::destroy(value.load(std::memory_order_relaxed));
+    static void destroy_cell(cell_t& cell) noexcept {
+        const uint32_t count = cell.state.load(std::memory_order_relaxed) & kCountMask;
+        for (uint32_t i = 0; i < count; ++i) {
+            destroy_entry(cell.keys[i], cell.values[i]);
         }
+        for (item_t* item = cell.overflow.load(std::memory_order_relaxed); item != nullptr;
+             item = item->next.load(std::memory_order_relaxed)) {
+            destroy_entry(item->key, item->value);
+        }
+    }
+
+    static void destroy_entry(std::atomic<const char*>& key, std::atomic<V>& value) noexcept {
+        std::free(const_cast<char*>(key.load(std::memory_order_relaxed)));
+        Traits::destroy(value.load(std::memory_order_relaxed));
     }
 
     std::atomic<block_hdr_t*> m_block;

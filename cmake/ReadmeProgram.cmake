@@ -1,0 +1,23 @@
+# cmake -DREADME=<README.md> -DPROGRAM=<file> -P ReadmeProgram.cmake
+# Fails unless the README holds the program word for word: the first ```cpp block after the
+# line "<!-- program: <file name> -->" must equal the file.
+file(READ "${README}" readme)
+file(READ "${PROGRAM}" program)
+get_filename_component(name "${PROGRAM}" NAME)
+set(marker "<!-- program: ${name} -->\n```cpp\n")
+string(FIND "${readme}" "${marker}" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "${README} has no block marked '<!-- program: ${name} -->'")
+endif()
+string(LENGTH "${marker}" markerLength)
+math(EXPR start "${start} + ${markerLength}")
+string(SUBSTRING "${readme}" ${start} -1 rest)
+string(FIND "${rest}" "\n```\n" end)
+if(end EQUAL -1)
+  message(FATAL_ERROR "the block of ${name} in ${README} does not end")
+endif()
+math(EXPR end "${end} + 1")
+string(SUBSTRING "${rest}" 0 ${end} block)
+if(NOT block STREQUAL program)
+  message(FATAL_ERROR "the block of ${name} in ${README} differs from ${PROGRAM}; copy the file into it")
+endif()
