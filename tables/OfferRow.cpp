@@ -1,7 +1,7 @@
 #include "tables/OfferRow.h"
 
 OfferRow::OfferRow(Offer* record, bool plain) : RowBase(record, plain) {
-    setClassFlags(((1u << OfferColumn::Count) - 1u) << kValidShift);
+    setClassFlags(kAllValid);
 }
 
 OfferRow::~OfferRow() = default;

@@ -26,6 +26,8 @@ public:
 
     // Validity flag of column; false outside the full schema.
     bool isValid(int column) const noexcept;
+    // Whether every column's validity flag is set.
+    bool allValid() const noexcept { return classFlags() == kAllValid; }
     // Sets the validity flag of column; does nothing outside the full schema. Used while the
     // row is built, before it is published.
     void setValid(int column, bool valid) noexcept;
@@ -48,4 +50,5 @@ private:
     // Validity flag i is bit kValidShift + i of the row's class flags.
     static constexpr int kValidShift = 8;
     static_assert(kValidShift + OfferColumn::Count <= 32, "the validity flags fit the flags word");
+    static constexpr uint32_t kAllValid = ((1u << OfferColumn::Count) - 1u) << kValidShift;
 };

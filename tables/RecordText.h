@@ -26,7 +26,14 @@ public:
     static constexpr std::size_t kInline = 15;
 
     RecordText() noexcept { setEmpty(); }
-    RecordText(const RecordText& other) : RecordText() { assign(other.data(), other.size()); }
+    RecordText(const RecordText& other) {
+        if (!other.outside()) {
+            std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        } else {
+            setEmpty();
+            assign(other.data(), other.size());
+        }
+    }
     RecordText(RecordText&& other) noexcept {
         std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
         other.setEmpty();
@@ -35,10 +42,16 @@ public:
     ~RecordText() { release(); }
 
     RecordText& operator=(const RecordText& other) {
-        if (this != &other) {
-            assign(other.data(), other.size());
+        if (this == &other) {
+            return *this;
         }
-        return *this;
+        if (!other.outside()) {
+            // A text inside is its 16 bytes.
+            release();
+            std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+            return *this;
+        }
+        return assign(other.data(), other.size());
     }
     RecordText& operator=(RecordText&& other) noexcept {
         if (this != &other) {
