@@ -107,7 +107,7 @@ void TablesManager::publishCalculationTables() {
     {
         std::lock_guard<std::mutex> lock(m_tablesLock);
         if (!m_updatesListener) {
-            m_calculation.store(nullptr, std::memory_order_release);
+            m_calculation.reset();
             return;
         }
         set->offers = m_tables.offers;
@@ -115,7 +115,7 @@ void TablesManager::publishCalculationTables() {
         set->orders = m_tables.orders;
         set->trades = m_tables.trades;
         set->summary = m_tables.summary;
-        m_calculation.store(set, std::memory_order_release);
+        m_calculation = set;
     }
     // A write section of this thread goes on with the new set (the texts it was published for).
     if (auto* installed = velqor2::ActiveTables::installedFor(set->offers.get())) {
@@ -124,7 +124,8 @@ void TablesManager::publishCalculationTables() {
 }
 
 std::shared_ptr<const velqor2::CalculationTables> TablesManager::calculationTables() const {
-    return m_calculation.load(std::memory_order_acquire);
+    std::lock_guard<std::mutex> lock(m_tablesLock);
+    return m_calculation;
 }
 
 void TablesManager::dropTables() {
@@ -137,7 +138,7 @@ void TablesManager::dropTables() {
         m_tables = Tables{};
         listener = std::move(m_updatesListener);
         m_updatesListener = RefPtr<TablesUpdatesListener>();
-        calculation = m_calculation.exchange(nullptr, std::memory_order_acq_rel);
+        calculation = std::move(m_calculation);
     }
     // The listener goes first, so that no update reaches a table being let go.
     if (auto session = m_session.use()) {

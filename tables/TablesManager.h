@@ -156,11 +156,10 @@ private:
 
     const RefPtr<InstrumentsTable> m_instruments;
     const RefPtr<AccountsPropertiesTable> m_accountsProperties;
-    mutable std::mutex m_tablesLock;  // guards m_tables and m_updatesListener
+    mutable std::mutex m_tablesLock;  // guards m_tables, m_updatesListener and m_calculation
     Tables m_tables;
     RefPtr<TablesUpdatesListener> m_updatesListener;
-    // Published under m_tablesLock, read without it by every write section.
-    std::atomic<std::shared_ptr<const velqor2::CalculationTables>> m_calculation;
+    std::shared_ptr<const velqor2::CalculationTables> m_calculation;
     // The updates listener's connection to the instruments table's added event.
     Cpp::ConnectionScope m_instrumentsScope;
     std::mutex m_modeLock;  // serializes mode changes

@@ -1,5 +1,7 @@
 #include "cppevents/ConnectionList.h"
 
+#include <sched.h>
+
 #include <mutex>  // std::lock_guard
 
 #include "platform/cppevents/ProcessData.h"
@@ -41,7 +43,7 @@ void ConnectionList::unlinkLocked(ConnectionBase* c, ConnectionBase*& grave) noe
         event->m_count.fetch_sub(1, std::memory_order_relaxed);
         // Dropping the cached snapshot here frees at most the vector: each connection in it is
         // still owned by its list or waits on a grave, so no keeper is released under the lock.
-        event->m_cache.store(nullptr, std::memory_order_release);
+        event->cacheSnapshot(nullptr);
     }
     if (ConnectionList* scope = c->m_scope) {
         (c->m_scopePrev ? c->m_scopePrev->m_scopeNext : scope->m_scopeHead) = c->m_scopeNext;
@@ -76,7 +78,7 @@ void ConnectionList::disconnectAll() {
         while (m_scopeHead != nullptr) {
             unlinkLocked(m_scopeHead, grave);
         }
-        m_cache.store(nullptr, std::memory_order_release);
+        cacheSnapshot(nullptr);
     }
     releaseGrave(grave);
 }
@@ -99,7 +101,7 @@ void ConnectionList::attach(std::shared_ptr<ConnectionBase> connection, Connecti
     (m_tail ? m_tail->m_eventNext : m_head) = c;
     m_tail = c;
     m_count.fetch_add(1, std::memory_order_relaxed);
-    m_cache.store(nullptr, std::memory_order_release);
+    cacheSnapshot(nullptr);
     c->m_scope = &scope;
     c->m_scopePrev = scope.m_scopeTail;
     (scope.m_scopeTail ? scope.m_scopeTail->m_scopeNext : scope.m_scopeHead) = c;
@@ -133,14 +135,14 @@ ConnectionList::Snapshot ConnectionList::snapshot() const {
     // The cached snapshot, without the kit's lock: it holds the connections present when it was
     // taken, and every change of the list drops it (under the lock) before the change returns.
     // A connection that ended since is skipped by the firing (it reads as not connected).
-    if (Snapshot cached = m_cache.load(std::memory_order_acquire)) {
+    if (Snapshot cached = cachedSnapshot()) {
         return cached;
     }
     std::lock_guard<KitLock> guard(kitLock());
     if (m_head == nullptr) {
         return {};
     }
-    Snapshot cached = m_cache.load(std::memory_order_relaxed);
+    Snapshot cached = cachedSnapshot();
     if (!cached) {
         auto connections = std::make_shared<std::vector<std::shared_ptr<ConnectionBase>>>();
         connections->reserve(m_count.load(std::memory_order_relaxed));
@@ -148,9 +150,44 @@ ConnectionList::Snapshot ConnectionList::snapshot() const {
             connections->push_back(c->m_self);
         }
         cached = std::move(connections);
-        m_cache.store(cached, std::memory_order_release);
+        cacheSnapshot(cached);
     }
     return cached;
+}
+
+namespace {
+
+// Holds a list's cache lock: a test-and-set lock held only to copy or swap one pointer.
+class CacheGuard {
+public:
+    explicit CacheGuard(std::atomic<bool>& lock) noexcept : m_lock(lock) {
+        while (m_lock.exchange(true, std::memory_order_acquire)) {
+            while (m_lock.load(std::memory_order_relaxed)) {
+                sched_yield();
+            }
+        }
+    }
+    ~CacheGuard() { m_lock.store(false, std::memory_order_release); }
+    CacheGuard(const CacheGuard&) = delete;
+    CacheGuard& operator=(const CacheGuard&) = delete;
+
+private:
+    std::atomic<bool>& m_lock;
+};
+
+}  // namespace
+
+ConnectionList::Snapshot ConnectionList::cachedSnapshot() const noexcept {
+    const CacheGuard guard(m_cacheLock);
+    return m_cache;
+}
+
+void ConnectionList::cacheSnapshot(Snapshot snapshot) const noexcept {
+    {
+        const CacheGuard guard(m_cacheLock);
+        m_cache.swap(snapshot);
+    }
+    // The snapshot replaced goes here, outside the list's lock (still under the kit's).
 }
 
 }  // namespace Cpp::Private::Events

@@ -158,9 +158,13 @@ private:
     ConnectionBase* m_scopeHead = nullptr;
     ConnectionBase* m_scopeTail = nullptr;
     std::size_t m_scopeCount = 0;
-    // The last snapshot, shared by firings until the list changes: read without the lock,
-    // replaced under it.
-    mutable std::atomic<Snapshot> m_cache;
+    // The last snapshot, shared by firings until the list changes: taken by a firing under the
+    // list's own small lock (m_cacheLock, held only to copy or swap the pointer), replaced under
+    // the kit's lock as well.
+    Snapshot cachedSnapshot() const noexcept;
+    void cacheSnapshot(Snapshot snapshot) const noexcept;
+    mutable std::atomic<bool> m_cacheLock{false};
+    mutable Snapshot m_cache;
 };
 
 }  // namespace Private::Events
