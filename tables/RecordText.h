@@ -120,6 +120,8 @@ public:
     }
     std::size_t length() const noexcept { return size(); }
     bool empty() const noexcept { return size() == 0; }
+    // The first character; NUL for the empty text.
+    char first() const noexcept { return outside() ? data()[0] : m_bytes[0]; }
     // Character index (index < size()); at size() the NUL.
     char operator[](std::size_t index) const noexcept { return data()[index]; }
     const char* begin() const noexcept { return data(); }

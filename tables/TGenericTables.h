@@ -131,11 +131,7 @@ public:
     // released once each.
     ~TGenericTables() override {
         m_rows.scope.disconnectAll();
-        try {
-            m_receiver->calculator.unwireAll();
-        } catch (...) {
-            // Only without memory for the walk's epoch record: the rows were never wired then.
-        }
+        m_receiver->calculator.unwireAll();
     }
 
     // --- IZelGenericTableResponseReader

@@ -16,6 +16,7 @@ namespace velqor2::calc {
 
 // The first character of a text, or NUL for an empty one.
 inline char firstChar(std::string_view text) noexcept { return text.empty() ? '\0' : text[0]; }
+inline char firstChar(const RecordText& text) noexcept { return text.first(); }
 // The second character of a text, or NUL for a text shorter than two characters.
 inline char secondChar(std::string_view text) noexcept {
     return text.size() < 2 ? '\0' : text[1];
@@ -23,11 +24,15 @@ inline char secondChar(std::string_view text) noexcept {
 
 // Buy side: BuySell starts with the letter B; anything else is the sell side.
 inline bool isBuy(std::string_view buySell) noexcept { return firstChar(buySell) == 'B'; }
+inline bool isBuy(const RecordText& buySell) noexcept { return buySell.first() == 'B'; }
 // Waiting: Status starts with the letter W.
 inline bool isWaiting(std::string_view status) noexcept { return firstChar(status) == 'W'; }
+inline bool isWaiting(const RecordText& status) noexcept { return status.first() == 'W'; }
 // Stop orders ("S", "SE") and limit orders ("L", "LE") by the first letter of their type.
 inline bool isStopType(std::string_view type) noexcept { return firstChar(type) == 'S'; }
 inline bool isLimitType(std::string_view type) noexcept { return firstChar(type) == 'L'; }
+inline bool isStopType(const RecordText& type) noexcept { return type.first() == 'S'; }
+inline bool isLimitType(const RecordText& type) noexcept { return type.first() == 'L'; }
 // Entry orders ("SE", "LE") by the second letter.
 inline bool isEntryType(std::string_view type) noexcept { return secondChar(type) == 'E'; }
 

@@ -68,6 +68,12 @@ struct CalculationTables {
                (table == offers.get() || table == accounts.get() || table == orders.get() ||
                 table == trades.get() || table == summary.get());
     }
+    // The same for a table of a known kind: only its own member can hold it.
+    bool holds(const OffersTable* table) const noexcept { return table != nullptr && table == offers.get(); }
+    bool holds(const AccountsTable* table) const noexcept { return table != nullptr && table == accounts.get(); }
+    bool holds(const OrdersTable* table) const noexcept { return table != nullptr && table == orders.get(); }
+    bool holds(const TradesTable* table) const noexcept { return table != nullptr && table == trades.get(); }
+    bool holds(const SummaryTable* table) const noexcept { return table != nullptr && table == summary.get(); }
 
     RefPtr<OffersTable> offers;
     RefPtr<AccountsTable> accounts;
@@ -122,7 +128,7 @@ public:
     template <class Table>
     explicit ActiveTables(Table* self) {
         const CalculationContext* context = tInUse;
-        if (context != nullptr && context->tables.has(self)) {
+        if (context != nullptr && context->tables.holds(self)) {
             m_context = context;
         } else {
             enter(self);
