@@ -131,7 +131,7 @@ inline std::unique_ptr<Instrument> instrument(int i) {
     auto record = std::make_unique<Instrument>();
     record->OfferID = offerID(i);
     record->Symbol = symbol(i);
-    record->ContractCurrency = record->Symbol.view().substr(0, 3);
+    record->ContractCurrency = symbol(i).substr(0, 3);
     record->Digits = 5;
     record->PointSize = 0.0001;
     record->SubscriptionStatus = "T";
@@ -146,7 +146,7 @@ inline std::unique_ptr<Instrument> instrument(int i) {
 inline Account* account(int i) {
     auto* record = new Account();
     record->AccountID = accountID(i);
-    record->AccountName = "D" + record->AccountID.str();
+    record->AccountName = "D" + accountID(i);
     record->AccountKind = "32";
     record->Balance = 50000;
     record->M2MEquity = 50000;

@@ -114,7 +114,7 @@ void OffersCalculator::CalculateOffersFields(OfferRow* offer) {
     Offer& record = *offer->record();
     auto* entry = static_cast<InstrumentsTable::InstrumentData*>(const_cast<void*>(offer->symbolEntry()));
     if (entry == nullptr) {
-        entry = entryOfSymbol(*tables->instruments, record.Instrument);
+        entry = tables->instruments->entryOfSymbol(record.Instrument.c_str());
         if (entry == nullptr) {
             return;
         }
@@ -142,27 +142,6 @@ void OffersCalculator::CalculateOffersFields(OfferRow* offer) {
         entry->dependents.recalculate();
     }
     entry->changed.fire();
-}
-
-InstrumentsTable::InstrumentData* OffersCalculator::entryOfSymbol(InstrumentsTable& instruments,
-                                                                  std::string_view symbol) {
-    if (m_symbolsOf != &instruments) {
-        m_symbols.clear();
-        m_symbolsOf = &instruments;
-    }
-    if (const auto found = m_symbols.find(symbol); found != m_symbols.end()) {
-        return found->second;
-    }
-    // The texts of a record are NUL-terminated: symbol.data() is a C string.
-    InstrumentsTable::InstrumentData* entry = instruments.entryOfSymbol(std::string(symbol).c_str());
-    if (entry != nullptr) {
-        try {
-            m_symbols.emplace(std::string(symbol), entry);
-        } catch (const std::bad_alloc&) {
-            // found again next time
-        }
-    }
-    return entry;
 }
 
 }  // namespace velqor2

@@ -1,11 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <functional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-
 #include "tables/InstrumentsTable.h"
 #include "tables/OfferRow.h"
 #include "tables/calc/CalculationTables.h"
@@ -43,24 +37,8 @@ public:
     void unwireAll() noexcept {}
 
 private:
-    // The entry instruments.findByInstrument(symbol) names, remembered: a symbol names the same
-    // entry for as long as the table lives once it names one (symbols are never mapped again and
-    // entries never removed). Null when none yet.
-    InstrumentsTable::InstrumentData* entryOfSymbol(InstrumentsTable& instruments,
-                                                    std::string_view symbol);
-
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>()(key);
-        }
-    };
-
     OffersTable* const m_table;
     ReceiverEvents m_events;
-    // Used by the tables' writer only.
-    const InstrumentsTable* m_symbolsOf = nullptr;
-    std::unordered_map<std::string, InstrumentsTable::InstrumentData*, Hash, std::equal_to<>> m_symbols;
 };
 
 }  // namespace velqor2
