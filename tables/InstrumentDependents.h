@@ -43,8 +43,8 @@ private:
 // its embedded link and one slot here, and a price tick walks an array instead of taking a
 // snapshot per event.
 //
-// A row that leaves leaves a hole, filled when no walk is in progress (the rows after it move up,
-// in order): leaving touches nothing but the row and its slot, however many rows the list holds.
+// A row that leaves leaves a hole, filled later (the rows after it move up, in order): leaving
+// touches nothing but the row and its slot, however many rows the list holds.
 //
 // A walk recalculates the rows linked when it starts, in order: a row unlinked during the walk,
 // before its turn, is skipped; a row linked during the walk waits for the next one. Walks may
@@ -102,9 +102,10 @@ inline void InstrumentDependents::unlink(InstrumentLink& link) noexcept {
     m_rows[link.m_slot] = nullptr;
     link.m_list = nullptr;
     --m_count;
-    // Holes are filled once they outnumber the rows (or at the end of a walk), so that leaving
-    // costs a constant on average.
-    if (m_walks == 0 && m_rows.size() - m_count > m_count + 16) {
+    // Holes are filled at the end of a walk, which has just touched every row; between walks
+    // only once they outnumber the rows four times, so that leaving costs a constant on average
+    // (filling a hole touches the row that moves) and the array stays within five times the rows.
+    if (m_walks == 0 && m_rows.size() - m_count > 4 * m_count + 64) {
         close();
     }
 }

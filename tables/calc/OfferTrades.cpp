@@ -79,9 +79,10 @@ void TradesByOffer::leave(TradeRow* row) noexcept {
         m_groups.erase(m_groups.find(std::string_view(group->offerID)));
         return;
     }
-    // The holes are filled once they outnumber the trades: a constant per trade on average.
+    // The holes are filled once they outnumber the trades four times: a constant per trade on
+    // average (filling a hole touches the trade that moves), within five times the trades.
     std::vector<TradeRow*>& rows = group->rows;
-    if (rows.size() - group->count > group->count + 16) {
+    if (rows.size() - group->count > 4 * group->count + 64) {
         std::size_t kept = 0;
         for (TradeRow* trade : rows) {
             if (trade != nullptr) {

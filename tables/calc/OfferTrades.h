@@ -62,7 +62,8 @@ private:
 // The open trades of one offer in a live trades table, in the order they came, with the totals
 // of each side. The trades table's calculation (TradesCalculator) keeps one per offer that has
 // trades; each trade row knows its group and slot (TradeRow::OfferLink), so that a trade leaves
-// its group touching nothing but its slot (the holes are filled once they outnumber the trades).
+// its group touching nothing but its slot (the holes are filled once they outnumber the trades
+// four times).
 struct OfferTrades {
     explicit OfferTrades(std::string_view offer) : offerID(offer) {}
     OfferTrades(const OfferTrades&) = delete;
