@@ -98,7 +98,7 @@ struct LiveTables {
         for (int i = 0; i < instruments; ++i) {
             auto instrument = std::make_unique<Instrument>();
             instrument->OfferID = offerID(i);
-            instrument->Symbol = "SYM" + instrument->OfferID + "/USD";
+            instrument->Symbol = "SYM" + offerID(i) + "/USD";
             instrument->InstrumentType = 1;
             instrument->ContractCurrency = "USD";
             instrument->Digits = 5;

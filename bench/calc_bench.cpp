@@ -5,7 +5,8 @@
 // Ours/PriceTick: the whole path of a server price update: a new offer row replacing the stored
 // one, its pip cost, the instrument event, each trade's close and profit, its account and its
 // summary row, each order's trailing and entry checks, and the row comparison.
-// Ours/InstrumentChange: only the recalculation the instrument event sets off.
+// Ours/InstrumentChange: only the recalculation the instrument's change sets off (in a write
+// section, inside a calculation of the offers table, as an offer's calculation sets it off).
 // Peer/PlainLoop: close, profit and gross of each trade, the account and summary sums.
 #include <benchmark/benchmark.h>
 
@@ -104,6 +105,9 @@ void OursPriceTick(benchmark::State& state) {
 void OursInstrumentChange(benchmark::State& state) {
     Fixture fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        // As an offer's calculation sets it off: one writer, the calculation's tables in use.
+        const TablesManager::WriteSection section(*fixture.manager);
+        const velqor2::ActiveTables tables(fixture.offers.get());
         fixture.instruments->fireChanged("1");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

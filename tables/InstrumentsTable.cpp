@@ -9,6 +9,7 @@ void InstrumentsTable::InstrumentData::replace(InstrumentPtr instrument) noexcep
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_instrument.swap(instrument);
+        m_units.store(unitsOf(*m_instrument), std::memory_order_release);
         // The set's market status follows the record (its codes stay as first read).
         if (m_permissions) {
             m_permissions->setTradingStatus(
@@ -103,14 +104,19 @@ Cpp::EventRef<> InstrumentsTable::getEventRefChangedByInstrument(const char* sym
 
 void InstrumentsTable::fireChanged(const char* offerID) {
     if (InstrumentData* entry = entryOf(offerID)) {
-        entry->changed.fire();
+        entry->fireChanged();
     }
 }
 
 void InstrumentsTable::fireChangedByInstrument(const char* symbol) {
     if (InstrumentData* entry = entryOfSymbol(symbol)) {
-        entry->changed.fire();
+        entry->fireChanged();
     }
+}
+
+std::size_t InstrumentsTable::dependentCount(const char* offerID) {
+    InstrumentData* entry = entryOf(offerID);
+    return entry ? entry->dependents.size() : 0;
 }
 
 unsigned int InstrumentsTable::size() { return m_instruments.size(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -10,12 +12,14 @@
 #include "map/hash_map.h"
 #include "session/PermissionSet.h"
 #include "tables/Instrument.h"
+#include "tables/InstrumentDependents.h"
 #include "velqor2/AddRef.h"
 
 // The instruments of one login: one Instrument record per offer id, found by offer id or by
-// symbol, each with its permission set (built on first use) and a change event that the order
-// and trade calculations connect to. Filled at login from the instruments reply and changed by
-// instrument updates; entries are never removed.
+// symbol, each with its permission set (built on first use), the rows of the live tables its
+// changes recalculate (the orders and open trades on it) and a change event for anyone else.
+// Filled at login from the instruments reply and changed by instrument updates; entries are never
+// removed, so an entry found once stays valid while the table lives.
 //
 // Records are shared: find hands out a shared pointer to an immutable record, so a record stays
 // whole and alive for a reader (on any thread) while add replaces it. A permission set is built
@@ -27,30 +31,59 @@
 // permissions, trading settings) keeps a reference.
 //
 // Threads: any thread. Lookups take no map lock; an entry's record is swapped under a small lock
-// of its own.
+// of its own. The dependent rows are linked, unlinked and recalculated only by the writer of the
+// table manager's tables (tables/TablesManager.h), and so are the changes fired.
 class InstrumentsTable final : public CThreadSafeAddRefImpl {
 public:
     using InstrumentPtr = std::shared_ptr<const Instrument>;
 
-    // One entry: the current record, the permission set, the change event.
+    // One entry: the current record, the permission set, the dependent rows, the change event.
     class InstrumentData {
     public:
         explicit InstrumentData(InstrumentPtr instrument) noexcept
-            : m_instrument(std::move(instrument)) {}
+            : m_instrument(std::move(instrument)), m_units(unitsOf(*m_instrument)) {}
 
         InstrumentPtr instrument() const;
+        // The InstrumentType and BaseUnitSize of the current record, read together without a
+        // lock (what the calculations of every price tick need of it).
+        struct Units {
+            int32_t type;
+            int32_t baseUnitSize;
+        };
+        Units units() const noexcept {
+            const uint64_t both = m_units.load(std::memory_order_acquire);
+            return Units{static_cast<int32_t>(static_cast<uint32_t>(both)),
+                         static_cast<int32_t>(static_cast<uint32_t>(both >> 32))};
+        }
         // Takes instrument as the entry's record; a permission set built before takes its
         // market status.
         void replace(InstrumentPtr instrument) noexcept;
         // Built from the record of the first call, once; null only without memory.
         PermissionSet* permissionSet();
 
-        // Fired when the instrument's dependent offer values change.
+        // The instrument's dependent offer values changed: recalculates the dependent rows, then
+        // fires changed.
+        void fireChanged() {
+            dependents.recalculate();
+            changed.fire();
+        }
+
+        // The rows of the live tables recalculated when the instrument changes (its orders and
+        // open trades), in the order they were linked.
+        velqor2::InstrumentDependents dependents;
+        // Fired when the instrument's dependent offer values change, after the dependent rows
+        // are recalculated.
         Cpp::Event<> changed;
 
     private:
+        static uint64_t unitsOf(const Instrument& instrument) noexcept {
+            return static_cast<uint32_t>(instrument.InstrumentType) |
+                   static_cast<uint64_t>(static_cast<uint32_t>(instrument.BaseUnitSize)) << 32;
+        }
+
         mutable std::mutex m_lock;  // guards m_instrument, and the publication of m_permissions
         InstrumentPtr m_instrument;
+        std::atomic<uint64_t> m_units;  // unitsOf the current record
         std::once_flag m_built;
         std::unique_ptr<PermissionSet> m_permissions;
     };
@@ -73,11 +106,19 @@ public:
     // an unknown offer id. Owned by the entry, valid while the table lives.
     PermissionSet* findPermissionSet(const char* offerID);
 
+    // The entry of offerID (of the offer the symbol was first filed with); null when unknown. No
+    // reference: valid while the table lives.
+    InstrumentData* entryOf(const char* offerID);
+    InstrumentData* entryOfSymbol(const char* symbol);
+
+    // The number of rows offerID's instrument recalculates when it changes (0 when unknown).
+    std::size_t dependentCount(const char* offerID);
+
     // The change event of offerID's instrument, or a null reference (on which connecting does
     // nothing) for an unknown id. Valid while the table lives.
     Cpp::EventRef<> getEventRefChanged(const char* offerID);
     Cpp::EventRef<> getEventRefChangedByInstrument(const char* symbol);
-    // Fires that instrument's change event; an unknown id or symbol does nothing.
+    // That instrument changed (InstrumentData::fireChanged); an unknown id or symbol does nothing.
     void fireChanged(const char* offerID);
     void fireChangedByInstrument(const char* symbol);
 
@@ -111,9 +152,6 @@ private:
         static void drop(char* copy) noexcept { std::free(copy); }
         static void destroy(char* copy) noexcept { std::free(copy); }
     };
-
-    InstrumentData* entryOf(const char* offerID);
-    InstrumentData* entryOfSymbol(const char* symbol);
 
     rl::concurrent_hash_map<const char*, InstrumentData*, Instrument_traits> m_instruments;
     rl::concurrent_hash_map<const char*, char*, InternalMap_traits> m_symbols;

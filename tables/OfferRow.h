@@ -26,6 +26,8 @@ public:
 
     // Validity flag of column; false outside the full schema.
     bool isValid(int column) const noexcept;
+    // Whether every column's validity flag is set.
+    bool allValid() const noexcept { return classFlags() == kAllValid; }
     // Sets the validity flag of column; does nothing outside the full schema. Used while the
     // row is built, before it is published.
     void setValid(int column, bool valid) noexcept;
@@ -34,6 +36,19 @@ public:
     // UnitsPerPipCost) take no part.
     bool compareRows(OfferRow* other) noexcept;
 
+    // What the offers calculation found for the row's Instrument (the instruments-table entry
+    // of that symbol), kept with the row and handed on to the row that replaces it, so that a
+    // price tick does not look it up again. Opaque here; null until found.
+    const void* symbolEntry() const noexcept { return m_symbolEntry.load(std::memory_order_relaxed); }
+    void setSymbolEntry(const void* entry) noexcept {
+        m_symbolEntry.store(entry, std::memory_order_relaxed);
+    }
+
 private:
-    bool m_valid[OfferColumn::Count];
+    std::atomic<const void*> m_symbolEntry{nullptr};
+
+    // Validity flag i is bit kValidShift + i of the row's class flags.
+    static constexpr int kValidShift = 8;
+    static_assert(kValidShift + OfferColumn::Count <= 32, "the validity flags fit the flags word");
+    static constexpr uint32_t kAllValid = ((1u << OfferColumn::Count) - 1u) << kValidShift;
 };

@@ -1,6 +1,9 @@
 #include "tables/OrderRow.h"
 
-OrderRow::OrderRow(Order* record, bool plain) : RowBase(record, plain) {}
+OrderRow::OrderRow(Order* record, bool plain)
+    : RowBase(record, plain), InstrumentLink([](velqor2::InstrumentLink& link) {
+          static_cast<OrderRow&>(link).fireOrderCalculateFields();
+      }) {}
 
 OrderRow::~OrderRow() = default;
 

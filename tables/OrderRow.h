@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tables/InstrumentDependents.h"
 #include "tables/Order.h"
 #include "tables/RowBase.h"
 
@@ -10,7 +11,8 @@ using OrderCalculateEvent = velqor2::CalculateEvent<bool, OrderRow*>;
 
 // Row of the orders table (table 2) over one Order record.
 class OrderRow final : public velqor2::RowBase<OrderRow, IZelOrderTableRow, Order, Orders,
-                                               OrderCalculateEvent> {
+                                               OrderCalculateEvent>,
+                       private velqor2::InstrumentLink {
     using Col = OrderColumn;
 
 public:
@@ -23,7 +25,10 @@ public:
     // See RowBase::compareWith; true when either mask word ends non-zero.
     bool compareRows(OrderRow* other) noexcept;
 
-    // Has the row recomputed: fires its calculate event with (true, this row). Connected to the
-    // changed event of the row's instrument; does nothing for a reader row.
+    // Has the row recomputed: fires its calculate event with (true, this row). What the row's
+    // instrument does for it when it changes (instrumentLink); nothing for a reader row.
     void fireOrderCalculateFields();
+
+    // The row's place among the rows its instrument recalculates (see InstrumentDependents).
+    velqor2::InstrumentLink& instrumentLink() noexcept { return *this; }
 };

@@ -23,6 +23,7 @@
 #include <string>
 #include <type_traits>
 
+#include "tables/RecordText.h"
 #include "velqor2/Columns.h"
 
 namespace velqor2 {
@@ -44,7 +45,7 @@ struct FieldKind<IZelTableColumn::Double> {
 };
 template <>
 struct FieldKind<IZelTableColumn::String> {
-    using Field = std::string;
+    using Field = RecordText;
     using Result = const char*;
 };
 template <>
@@ -81,14 +82,14 @@ inline void storeRelaxed(T& field, T value) noexcept {
 }
 
 // What a typed getter returns: the text's characters, or the number by value.
-inline const char* readField(const std::string& field) noexcept { return field.c_str(); }
+inline const char* readField(const RecordText& field) noexcept { return field.c_str(); }
 template <NumericField T>
 inline T readField(const T& field) noexcept {
     return loadRelaxed(field);
 }
 
 // The cell pointer of a field: the NUL-terminated text itself, or the address of the number.
-inline const void* cellPointer(const std::string& field) noexcept { return field.c_str(); }
+inline const void* cellPointer(const RecordText& field) noexcept { return field.c_str(); }
 template <NumericField T>
 inline const void* cellPointer(const T& field) noexcept {
     return &field;
@@ -97,7 +98,7 @@ inline const void* cellPointer(const T& field) noexcept {
 // Whether two values of a field differ, as the row comparison and the calculated-field writes
 // decide it: texts by length and bytes; doubles unless they compare equal (so NaN always
 // differs, and 0 equals -0); integers and flags by value.
-inline bool differs(const std::string& a, const std::string& b) noexcept { return a != b; }
+inline bool differs(const RecordText& a, const RecordText& b) noexcept { return !(a == b); }
 template <NumericField T>
 inline bool differs(const T& a, const T& b) noexcept {
     return !(loadRelaxed(a) == loadRelaxed(b));
@@ -130,15 +131,13 @@ public:
         }
         std::atomic_ref<uint32_t> w(m_words[c >> 5]);
         const uint32_t bit = 1u << (c & 31u);
-        // A flag that already reads as wanted is left alone: a recalculation mostly finds its
-        // flags as the last one left them, and a load costs far less than a read-modify-write.
-        if (((w.load(std::memory_order_relaxed) & bit) != 0) == changed) {
-            return;
-        }
-        if (changed) {
-            w.fetch_or(bit, std::memory_order_relaxed);
-        } else {
-            w.fetch_and(~bit, std::memory_order_relaxed);
+        // One thread writes a record's flags (its parser before the row is published, the
+        // tables' one writer afterwards), so a load and a store suffice; readers see each word
+        // whole. A flag that already reads as wanted is left alone.
+        const uint32_t word = w.load(std::memory_order_relaxed);
+        const uint32_t wanted = changed ? word | bit : word & ~bit;
+        if (wanted != word) {
+            w.store(wanted, std::memory_order_relaxed);
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -17,17 +18,10 @@ namespace velqor2 {
 // The calculate event a row owns, or nothing for the row classes without one.
 template <class Event>
 struct CalculateEventSlot {
-    std::unique_ptr<Event> event;
-    void ensure() {
-        if (!event) {
-            event = std::make_unique<Event>();
-        }
-    }
+    Event event;
 };
 template <>
-struct CalculateEventSlot<void> {
-    void ensure() {}
-};
+struct CalculateEventSlot<void> {};
 
 // Common part of the seven row classes: the reference-counted view of one data record, serving
 // as a reader row (plain) or as a row of a live table.
@@ -38,6 +32,10 @@ struct CalculateEventSlot<void> {
 // Ownership: the row adopts its record and deletes it with itself, when the last reference is
 // released (on whatever thread releases it). Threads: nothing but the count is locked; see
 // tables/RecordFields.h for the fields that may change while the row is read.
+//
+// Size: a row is its counting base, one word of flags (the plain flag, and bits the row class
+// may use: kClassFlags), the record pointer and, for the classes with one, the calculate event;
+// the flags word sits in the counting base's tail padding.
 template <class Row, class ITableRow, class Record, ZelTable Table, class Event = void>
 class RowBase : public TThreadSafeAddRefImpl<ITableRow> {
 public:
@@ -46,11 +44,8 @@ public:
 
     // Adopts record (a new default record when null). A table row (plain false) gets an empty
     // calculate event.
-    RowBase(Record* record, bool plain) : m_record(record ? record : new Record()), m_plain(plain) {
-        if (!plain) {
-            m_calculate.ensure();
-        }
-    }
+    RowBase(Record* record, bool plain)
+        : m_flags(plain ? kPlain : 0u), m_record(record ? record : new Record()) {}
     ~RowBase() override = default;
 
     // The cell of column (a number of the table's full schema, whatever columns() reports),
@@ -79,29 +74,17 @@ public:
     ZelTable tableType() override { return Table; }
 
     Record* record() const noexcept { return m_record.get(); }
-    bool isPlain() const noexcept { return m_plain.load(std::memory_order_relaxed); }
+    bool isPlain() const noexcept { return (m_flags.load(std::memory_order_relaxed) & kPlain) != 0; }
 
-    // Turns a reader row into a table row: clears the plain flag and, for the classes with a
-    // calculate event, creates an empty one unless the row has one already.
-    void makeTableRow() {
-        m_calculate.ensure();
-        m_plain.store(false, std::memory_order_relaxed);
-    }
+    // Turns a reader row into a table row: clears the plain flag, which gives the classes with a
+    // calculate event their (empty) event.
+    void makeTableRow() noexcept { m_flags.fetch_and(~kPlain, std::memory_order_relaxed); }
 
     // The row's calculate event; null while the row is a reader row.
     Event* calculateEvent() const noexcept
         requires(!std::is_void_v<Event>)
     {
-        return m_calculate.event.get();
-    }
-
-    // Whether the row is connected to the changed event of its instrument (orders and trades,
-    // see tables/calc/RowTriggers.h). Changed only inside the writing of the tables.
-    bool instrumentConnected() const noexcept {
-        return m_instrumentConnected.load(std::memory_order_relaxed);
-    }
-    void setInstrumentConnected(bool connected) noexcept {
-        m_instrumentConnected.store(connected, std::memory_order_relaxed);
+        return isPlain() ? nullptr : &m_calculate.event;
     }
 
 protected:
@@ -127,8 +110,19 @@ protected:
     void fireCalculate(auto... args) const
         requires(!std::is_void_v<Event>)
     {
-        if (Event* event = m_calculate.event.get()) {
-            event->fire(args...);
+        if (!isPlain()) {
+            m_calculate.event.fire(args...);
+        }
+    }
+
+    // The bits of the flags word the row class may use (set before the row is published, read
+    // with relaxed loads): bits 8 to 31.
+    static constexpr uint32_t kClassFlags = ~0xFFu;
+    uint32_t classFlags() const noexcept { return m_flags.load(std::memory_order_relaxed) & kClassFlags; }
+    void setClassFlags(uint32_t flags) noexcept {
+        uint32_t old = m_flags.load(std::memory_order_relaxed);
+        while (!m_flags.compare_exchange_weak(old, (old & ~kClassFlags) | (flags & kClassFlags),
+                                              std::memory_order_relaxed)) {
         }
     }
 
@@ -138,10 +132,11 @@ private:
         return full ? full->getColumn(column) : nullptr;
     }
 
+    static constexpr uint32_t kPlain = 1u;
+
+    std::atomic<uint32_t> m_flags;
     const std::unique_ptr<Record> m_record;
-    std::atomic<bool> m_plain;
-    std::atomic<bool> m_instrumentConnected{false};
-    [[no_unique_address]] CalculateEventSlot<Event> m_calculate;
+    [[no_unique_address]] mutable CalculateEventSlot<Event> m_calculate;
 };
 
 }  // namespace velqor2

@@ -125,10 +125,14 @@ public:
                                      &InternalEventsReceiver::onDeleted);
     }
 
-    // Every connection made in the map's scope ends first (the receiver's, the listeners', and
-    // the per-row ones of the calculated fields), giving back the listeners' references; then
-    // the receiver and the status event go, and the rows are released once each.
-    ~TGenericTables() override { m_rows.scope.disconnectAll(); }
+    // Every connection made in the map's scope ends first (the receiver's and the listeners'),
+    // giving back the listeners' references, and no row stays bound to the table's calculation
+    // or linked to its instrument; then the receiver and the status event go, and the rows are
+    // released once each.
+    ~TGenericTables() override {
+        m_rows.scope.disconnectAll();
+        m_receiver->calculator.unwireAll();
+    }
 
     // --- IZelGenericTableResponseReader
 

@@ -3,6 +3,7 @@
 #include "cppevents/Threading.h"
 #include "session/Response.h"
 #include "tables/TablesUpdatesApplier.h"
+#include "tables/calc/CalcRules.h"
 #include "velqor2/ReaderFactory.h"
 #include "velqor2/Readers.h"
 
@@ -91,20 +92,53 @@ void TablesManager::createTables() {
         m_tables = std::move(made);
         m_updatesListener = listener;
     }
+    publishCalculationTables();
     if (auto session = m_session.use()) {
         session->subscribeResponseFirst(listener.get());
     }
 }
 
+void TablesManager::publishCalculationTables() {
+    auto set = std::make_shared<velqor2::CalculationTables>();
+    set->instruments = m_instruments;
+    set->accountCurrency = getAccountCurrency();
+    set->baseUnitSize = getBaseUnitSize();
+    set->baseUnit = velqor2::calc::decimalPrefix(set->baseUnitSize.c_str());
+    {
+        std::lock_guard<std::mutex> lock(m_tablesLock);
+        if (!m_updatesListener) {
+            m_calculation.reset();
+            return;
+        }
+        set->offers = m_tables.offers;
+        set->accounts = m_tables.accounts;
+        set->orders = m_tables.orders;
+        set->trades = m_tables.trades;
+        set->summary = m_tables.summary;
+        m_calculation = set;
+    }
+    // A write section of this thread goes on with the new set (the texts it was published for).
+    if (auto* installed = velqor2::ActiveTables::installedFor(set->offers.get())) {
+        installed->replace(std::move(set));
+    }
+}
+
+std::shared_ptr<const velqor2::CalculationTables> TablesManager::calculationTables() const {
+    std::lock_guard<std::mutex> lock(m_tablesLock);
+    return m_calculation;
+}
+
 void TablesManager::dropTables() {
     Tables dropped;
     RefPtr<TablesUpdatesListener> listener;
+    std::shared_ptr<const velqor2::CalculationTables> calculation;
     {
         std::lock_guard<std::mutex> lock(m_tablesLock);
         dropped = std::move(m_tables);
         m_tables = Tables{};
         listener = std::move(m_updatesListener);
         m_updatesListener = RefPtr<TablesUpdatesListener>();
+        calculation = std::move(m_calculation);
     }
     // The listener goes first, so that no update reaches a table being let go.
     if (auto session = m_session.use()) {
@@ -114,8 +148,12 @@ void TablesManager::dropTables() {
                                        &TablesUpdatesListener::onInstrumentAdded);
     listener->detach();
     listener.reset();
+    calculation.reset();
     auto drop = [](auto& table) {
         table->detach();
+        // The rows the application may still hold are no longer the calculations' business:
+        // unbound from them and unlinked from their instruments.
+        table->receiver().calculator.unwireAll();
         table.reset();
     };
     drop(dropped.accounts);
@@ -139,9 +177,15 @@ std::string TablesManager::getText(const std::string& text) const {
     return text;
 }
 
-void TablesManager::setAccountCurrency(const char* currency) { setText(m_accountCurrency, currency); }
+void TablesManager::setAccountCurrency(const char* currency) {
+    setText(m_accountCurrency, currency);
+    publishCalculationTables();
+}
 std::string TablesManager::getAccountCurrency() const { return getText(m_accountCurrency); }
-void TablesManager::setBaseUnitSize(const char* size) { setText(m_baseUnitSize, size); }
+void TablesManager::setBaseUnitSize(const char* size) {
+    setText(m_baseUnitSize, size);
+    publishCalculationTables();
+}
 std::string TablesManager::getBaseUnitSize() const { return getText(m_baseUnitSize); }
 
 // The session is used only for the two short calls, not while the rows are applied (and their
@@ -187,9 +231,16 @@ TablesManager::WriteSection::WriteSection(TablesManager& manager, Wait wait) : m
     } else {
         m_entered = manager.m_writer.lockUnless([&manager] { return manager.isSessionClosing(); });
     }
+    if (m_entered) {
+        std::shared_ptr<const velqor2::CalculationTables> set = manager.calculationTables();
+        if (set && velqor2::ActiveTables::installedFor(set->offers.get()) == nullptr) {
+            m_tables.emplace(std::move(set));
+        }
+    }
 }
 
 TablesManager::WriteSection::~WriteSection() {
+    m_tables.reset();
     if (m_entered) {
         m_manager.m_writer.unlock();
     }

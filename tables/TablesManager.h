@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "tables/AccountsPropertiesTable.h"
@@ -122,6 +124,11 @@ public:
     // closing.
     bool isSessionClosing() const noexcept;
 
+    // What the calculated fields of the tables work on (see velqor2::CalculationTables), as
+    // published when the tables were created or one of the two texts last changed; null while the
+    // mode keeps no tables.
+    std::shared_ptr<const velqor2::CalculationTables> calculationTables() const;
+
 private:
     struct Tables {
         RefPtr<AccountsTable> accounts;
@@ -137,6 +144,9 @@ private:
     Table* share(RefPtr<Table> Tables::*table) const;
     void createTables();
     void dropTables();
+    // Publishes a new calculation set from the tables and texts of now (none without tables), and
+    // hands it to a write section of the calling thread. m_tablesLock not held.
+    void publishCalculationTables();
     // An instrument new to the instruments table: in one write section, the trades and orders on
     // it that came before it are wired to it, and its changed event fires so that they are
     // calculated.
@@ -146,9 +156,10 @@ private:
 
     const RefPtr<InstrumentsTable> m_instruments;
     const RefPtr<AccountsPropertiesTable> m_accountsProperties;
-    mutable std::mutex m_tablesLock;  // guards m_tables and m_updatesListener
+    mutable std::mutex m_tablesLock;  // guards m_tables, m_updatesListener and m_calculation
     Tables m_tables;
     RefPtr<TablesUpdatesListener> m_updatesListener;
+    std::shared_ptr<const velqor2::CalculationTables> m_calculation;
     // The updates listener's connection to the instruments table's added event.
     Cpp::ConnectionScope m_instrumentsScope;
     std::mutex m_modeLock;  // serializes mode changes
@@ -162,7 +173,9 @@ private:
 
 // The one writer of a manager's tables for as long as it lives (see "One writer at a time" above).
 // Scoped, on one thread; sections nest on their thread at no cost. The caller keeps the manager
-// alive for the section's span.
+// alive for the section's span. While it lives, the manager's calculation set is installed on the
+// thread (velqor2::ActiveTables::Installed), so that the calculations of its writes find their
+// tables without asking the manager.
 class TablesManager::WriteSection {
 public:
     // How a section waits while another thread's section runs.
@@ -186,6 +199,7 @@ public:
 private:
     TablesManager& m_manager;
     bool m_entered = false;
+    std::optional<velqor2::ActiveTables::Installed> m_tables;
 };
 
 // Receives every reply and server update first among the session's response listeners while the

@@ -22,7 +22,7 @@ void takeUnsetColumns(OfferRow& row, const OfferRow& stored) {
         if (row.isValid(column)) {
             return;
         }
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(mine.*field)>, std::string>) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(mine.*field)>, velqor2::RecordText>) {
             mine.*field = theirs.*field;
         } else {
             mine.*field = velqor2::loadRelaxed(theirs.*field);
@@ -41,14 +41,7 @@ template <class Row>
 bool marksUnsetColumns(const Row&) noexcept {
     return false;
 }
-bool marksUnsetColumns(const OfferRow& row) noexcept {
-    for (int column = 0; column < OfferColumn::Count; ++column) {
-        if (!row.isValid(column)) {
-            return true;
-        }
-    }
-    return false;
-}
+bool marksUnsetColumns(const OfferRow& row) noexcept { return !row.allValid(); }
 
 // Replaces the stored row of key with row, completed from it; the caller's reference on row is
 // adopted when a stored row was found (true), kept otherwise (false).

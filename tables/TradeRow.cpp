@@ -1,6 +1,9 @@
 #include "tables/TradeRow.h"
 
-TradeRow::TradeRow(Trade* record, bool plain) : RowBase(record, plain) {}
+TradeRow::TradeRow(Trade* record, bool plain)
+    : RowBase(record, plain), InstrumentLink([](velqor2::InstrumentLink& link) {
+          static_cast<TradeRow&>(link).fireTradeCalculateFields();
+      }) {}
 
 TradeRow::~TradeRow() = default;
 

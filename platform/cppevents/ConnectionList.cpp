@@ -1,5 +1,7 @@
 #include "cppevents/ConnectionList.h"
 
+#include <sched.h>
+
 #include <mutex>  // std::lock_guard
 
 #include "platform/cppevents/ProcessData.h"
@@ -41,7 +43,7 @@ void ConnectionList::unlinkLocked(ConnectionBase* c, ConnectionBase*& grave) noe
         event->m_count.fetch_sub(1, std::memory_order_relaxed);
         // Dropping the cached snapshot here frees at most the vector: each connection in it is
         // still owned by its list or waits on a grave, so no keeper is released under the lock.
-        event->m_cache.reset();
+        event->cacheSnapshot(nullptr);
     }
     if (ConnectionList* scope = c->m_scope) {
         (c->m_scopePrev ? c->m_scopePrev->m_scopeNext : scope->m_scopeHead) = c->m_scopeNext;
@@ -76,7 +78,7 @@ void ConnectionList::disconnectAll() {
         while (m_scopeHead != nullptr) {
             unlinkLocked(m_scopeHead, grave);
         }
-        m_cache.reset();
+        cacheSnapshot(nullptr);
     }
     releaseGrave(grave);
 }
@@ -99,7 +101,7 @@ void ConnectionList::attach(std::shared_ptr<ConnectionBase> connection, Connecti
     (m_tail ? m_tail->m_eventNext : m_head) = c;
     m_tail = c;
     m_count.fetch_add(1, std::memory_order_relaxed);
-    m_cache.reset();
+    cacheSnapshot(nullptr);
     c->m_scope = &scope;
     c->m_scopePrev = scope.m_scopeTail;
     (scope.m_scopeTail ? scope.m_scopeTail->m_scopeNext : scope.m_scopeHead) = c;
@@ -125,24 +127,67 @@ bool ConnectionList::detachFirst(const DelegateKey& key, const ConnectionList* s
 }
 
 ConnectionList::Snapshot ConnectionList::snapshot() const {
-    // Nothing connected: firing costs no lock. A connection made concurrently with this check
-    // is not "present when firing starts" either way.
+    // Nothing connected: firing costs nothing more. A connection made concurrently with this
+    // check is not "present when firing starts" either way.
     if (m_count.load(std::memory_order_relaxed) == 0) {
         return {};
+    }
+    // The cached snapshot, without the kit's lock: it holds the connections present when it was
+    // taken, and every change of the list drops it (under the lock) before the change returns.
+    // A connection that ended since is skipped by the firing (it reads as not connected).
+    if (Snapshot cached = cachedSnapshot()) {
+        return cached;
     }
     std::lock_guard<KitLock> guard(kitLock());
     if (m_head == nullptr) {
         return {};
     }
-    if (!m_cache) {
+    Snapshot cached = cachedSnapshot();
+    if (!cached) {
         auto connections = std::make_shared<std::vector<std::shared_ptr<ConnectionBase>>>();
         connections->reserve(m_count.load(std::memory_order_relaxed));
         for (ConnectionBase* c = m_head; c != nullptr; c = c->m_eventNext) {
             connections->push_back(c->m_self);
         }
-        m_cache = std::move(connections);
+        cached = std::move(connections);
+        cacheSnapshot(cached);
     }
+    return cached;
+}
+
+namespace {
+
+// Holds a list's cache lock: a test-and-set lock held only to copy or swap one pointer.
+class CacheGuard {
+public:
+    explicit CacheGuard(std::atomic<bool>& lock) noexcept : m_lock(lock) {
+        while (m_lock.exchange(true, std::memory_order_acquire)) {
+            while (m_lock.load(std::memory_order_relaxed)) {
+                sched_yield();
+            }
+        }
+    }
+    ~CacheGuard() { m_lock.store(false, std::memory_order_release); }
+    CacheGuard(const CacheGuard&) = delete;
+    CacheGuard& operator=(const CacheGuard&) = delete;
+
+private:
+    std::atomic<bool>& m_lock;
+};
+
+}  // namespace
+
+ConnectionList::Snapshot ConnectionList::cachedSnapshot() const noexcept {
+    const CacheGuard guard(m_cacheLock);
     return m_cache;
+}
+
+void ConnectionList::cacheSnapshot(Snapshot snapshot) const noexcept {
+    {
+        const CacheGuard guard(m_cacheLock);
+        m_cache.swap(snapshot);
+    }
+    // The snapshot replaced goes here, outside the list's lock (still under the kit's).
 }
 
 }  // namespace Cpp::Private::Events

@@ -116,17 +116,11 @@ template <auto Member>
 using FieldTypeOf = typename MemberOf<decltype(Member)>::Field;
 
 // The stores into the record field Member: the text copied, or converted by Convert. Records
-// being parsed are not shared yet, so their fields are written plainly.
-// A record's texts are still empty when their columns are stored (each line fills a new
-// record), and appending to an empty text is the plain copy that assigning does with more checks.
+// being parsed are not shared yet, so their fields are written plainly. A record text
+// (velqor2::RecordText) copies a short text into the field itself, without an allocation.
 template <auto Member>
 void storeText(RecordOf<Member>& record, const char* text, std::size_t length) {
-    std::string& field = record.*Member;
-    if (field.empty()) {
-        field.append(text, length);
-    } else {
-        field.assign(text, length);
-    }
+    (record.*Member).assign(text, length);
 }
 template <auto Member, auto Convert>
 void storeConverted(RecordOf<Member>& record, const char* text, std::size_t length) {
@@ -138,7 +132,8 @@ void storeConverted(RecordOf<Member>& record, const char* text, std::size_t leng
 // Map entries: column is the column number, field the record's number of the field (or -1).
 template <auto Member>
 constexpr ColumnEntry<RecordOf<Member>> asText(int column, int field = -1) {
-    static_assert(std::is_same_v<FieldTypeOf<Member>, std::string>, "a text field");
+    static_assert(requires(FieldTypeOf<Member>& field, const char* text) { field.assign(text); },
+                  "a text field");
     return {column, &storeText<Member>, field};
 }
 template <auto Member, auto Convert>

@@ -59,7 +59,7 @@ void AccountsCalculator::CalculateAccountsFields(bool fire, double oldGross, dou
     }
 }
 
-double AccountsCalculator::tradesGrossOf(const std::string& accountID) {
+double AccountsCalculator::tradesGrossOf(std::string_view accountID) {
     ActiveTables tables(m_table);
     double gross = 0;
     if (tables) {
@@ -73,13 +73,11 @@ double AccountsCalculator::tradesGrossOf(const std::string& accountID) {
 }
 
 void AccountsCalculator::connectRow(AccountRow* row) {
-    calc::connectTriggers(m_table->rows().scope, row, this,
-                          &AccountsCalculator::CalculateAccountsFields);
+    calc::connectTriggers<&AccountsCalculator::CalculateAccountsFields>(row, this);
 }
 
-void AccountsCalculator::disconnectRow(AccountRow* row) {
-    calc::disconnectTriggers(m_table->rows().scope, row, this,
-                             &AccountsCalculator::CalculateAccountsFields);
-}
+void AccountsCalculator::disconnectRow(AccountRow* row) { calc::disconnectTriggers(row, this); }
+
+void AccountsCalculator::unwireAll() { calc::disconnectAll(m_table, this); }
 
 }  // namespace velqor2

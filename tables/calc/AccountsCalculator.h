@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "tables/AccountRow.h"
 #include "tables/calc/CalculationTables.h"
 #include "tables/calc/ReceiverEvents.h"
@@ -8,8 +10,8 @@ namespace velqor2 {
 
 // The calculated fields of the accounts table: GrossPL, the running sum of the gross profit of
 // the account's open trades, and Equity, UsableMargin and DayPL derived from it. Each account row's
-// calculate event is connected to CalculateAccountsFields while the row is in the table; the
-// trade calculation fires it with the old and new gross profit of a trade.
+// calculate event is bound to CalculateAccountsFields while the row is in the table; the trade
+// calculation fires it with the old and new gross profit of a trade.
 //
 // Owned by the accounts table's receiver; runs inside the row map's events, on the thread that
 // changes the tables.
@@ -32,9 +34,13 @@ public:
     // changed.
     void CalculateAccountsFields(bool fire, double oldGross, double newGross, AccountRow* account);
 
+    // The table is being let go: every row is unbound.
+    void unwireAll();
+
 private:
-    // The sum of the gross profit of the open trades of accountID.
-    double tradesGrossOf(const std::string& accountID);
+    // The sum of the gross profit of the open trades of accountID (a walk of the trades table:
+    // accounts are few, and come before their trades at login).
+    double tradesGrossOf(std::string_view accountID);
     void connectRow(AccountRow* row);
     void disconnectRow(AccountRow* row);
 

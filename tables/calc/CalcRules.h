@@ -15,32 +15,37 @@
 namespace velqor2::calc {
 
 // The first character of a text, or NUL for an empty one.
-inline char firstChar(const std::string& text) noexcept { return text.empty() ? '\0' : text[0]; }
+inline char firstChar(std::string_view text) noexcept { return text.empty() ? '\0' : text[0]; }
+inline char firstChar(const RecordText& text) noexcept { return text.first(); }
 // The second character of a text, or NUL for a text shorter than two characters.
-inline char secondChar(const std::string& text) noexcept {
+inline char secondChar(std::string_view text) noexcept {
     return text.size() < 2 ? '\0' : text[1];
 }
 
 // Buy side: BuySell starts with the letter B; anything else is the sell side.
-inline bool isBuy(const std::string& buySell) noexcept { return firstChar(buySell) == 'B'; }
+inline bool isBuy(std::string_view buySell) noexcept { return firstChar(buySell) == 'B'; }
+inline bool isBuy(const RecordText& buySell) noexcept { return buySell.first() == 'B'; }
 // Waiting: Status starts with the letter W.
-inline bool isWaiting(const std::string& status) noexcept { return firstChar(status) == 'W'; }
+inline bool isWaiting(std::string_view status) noexcept { return firstChar(status) == 'W'; }
+inline bool isWaiting(const RecordText& status) noexcept { return status.first() == 'W'; }
 // Stop orders ("S", "SE") and limit orders ("L", "LE") by the first letter of their type.
-inline bool isStopType(const std::string& type) noexcept { return firstChar(type) == 'S'; }
-inline bool isLimitType(const std::string& type) noexcept { return firstChar(type) == 'L'; }
+inline bool isStopType(std::string_view type) noexcept { return firstChar(type) == 'S'; }
+inline bool isLimitType(std::string_view type) noexcept { return firstChar(type) == 'L'; }
+inline bool isStopType(const RecordText& type) noexcept { return type.first() == 'S'; }
+inline bool isLimitType(const RecordText& type) noexcept { return type.first() == 'L'; }
 // Entry orders ("SE", "LE") by the second letter.
-inline bool isEntryType(const std::string& type) noexcept { return secondChar(type) == 'E'; }
+inline bool isEntryType(std::string_view type) noexcept { return secondChar(type) == 'E'; }
 
 // Whether two link keys (a RequestID, a TradeID) link their rows: equal texts that are not
 // empty. A row without the key links to nothing.
-inline bool sameLink(const std::string& a, const std::string& b) noexcept {
+inline bool sameLink(std::string_view a, std::string_view b) noexcept {
     return !a.empty() && a == b;
 }
 
 // The side of the market an order waits on, seen from its rate: -1 when it is reached by the
 // market falling to it (buy limit, sell stop), +1 when by the market rising to it (sell limit,
 // buy stop), 0 for any other type.
-inline int orderDirection(const std::string& type, bool buy) noexcept {
+inline int orderDirection(std::string_view type, bool buy) noexcept {
     if (isLimitType(type)) {
         return buy ? -1 : 1;
     }

@@ -5,56 +5,67 @@
 namespace velqor2 {
 
 namespace {
-thread_local const CalculationTables* tInUse = nullptr;
+thread_local ActiveTables::Installed* tInstalled = nullptr;
 }  // namespace
 
 CalculationTables::CalculationTables() = default;
 CalculationTables::~CalculationTables() = default;
 
-bool CalculationTables::has(const void* table) const noexcept {
-    return table != nullptr &&
-           (table == offers.get() || table == accounts.get() || table == orders.get() ||
-            table == trades.get() || table == summary.get());
+ActiveTables::Installed::Installed(std::shared_ptr<const CalculationTables> set) noexcept
+    : m_set(std::move(set)), m_previous(tInstalled) {
+    tInstalled = this;
+}
+
+ActiveTables::Installed::~Installed() { tInstalled = m_previous; }
+
+void ActiveTables::Installed::replace(std::shared_ptr<const CalculationTables> set) noexcept {
+    // A calculation in progress on this thread may still use the set being replaced: it stays
+    // until the installation ends.
+    try {
+        m_superseded.push_back(std::move(m_set));
+    } catch (const std::bad_alloc&) {
+        return;  // keep the set in use
+    }
+    m_set = std::move(set);
+}
+
+ActiveTables::Installed* ActiveTables::installedFor(const void* table) noexcept {
+    for (Installed* installed = tInstalled; installed != nullptr; installed = installed->m_previous) {
+        if (installed->m_set && installed->m_set->has(table)) {
+            return installed;
+        }
+    }
+    return nullptr;
 }
 
 template <class Table>
-void ActiveTables::enter(Table* self) {
-    if (tInUse != nullptr && tInUse->has(self)) {
-        m_tables = tInUse;
-        return;
-    }
-    {
-        // The manager only while the references are taken: the calculations call listeners.
+void ActiveTables::enterAny(Table* self) {
+    const CalculationTables* set = nullptr;
+    if (const Installed* installed = installedFor(self)) {
+        set = installed->get();
+    } else {
+        // The manager only while the set is taken: the calculations call listeners.
         auto manager = self->useManager();
         if (!manager) {
             return;
         }
-        CalculationTables& own = m_own.emplace();
-        own.offers = RefPtr<OffersTable>::adopt(manager->getOffers());
-        own.accounts = RefPtr<AccountsTable>::adopt(manager->getAccounts());
-        own.orders = RefPtr<OrdersTable>::adopt(manager->getOrders());
-        own.trades = RefPtr<TradesTable>::adopt(manager->getTrades());
-        own.summary = RefPtr<SummaryTable>::adopt(manager->getSummary());
-        own.instruments = RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
-        own.accountCurrency = manager->getAccountCurrency();
-        own.baseUnitSize = manager->getBaseUnitSize();
+        m_held = manager->calculationTables();
+        if (!m_held || !m_held->has(self)) {
+            return;
+        }
+        set = m_held.get();
     }
+    m_own.emplace(*set);
     m_previous = tInUse;
-    m_tables = &*m_own;
+    m_context = &*m_own;
     m_installed = true;
-    tInUse = m_tables;
+    tInUse = m_context;
 }
 
-ActiveTables::ActiveTables(OffersTable* self) { enter(self); }
-ActiveTables::ActiveTables(AccountsTable* self) { enter(self); }
-ActiveTables::ActiveTables(OrdersTable* self) { enter(self); }
-ActiveTables::ActiveTables(TradesTable* self) { enter(self); }
-ActiveTables::ActiveTables(SummaryTable* self) { enter(self); }
-
-ActiveTables::~ActiveTables() {
-    if (m_installed) {
-        tInUse = m_previous;
-    }
-}
+void ActiveTables::enter(OffersTable* self) { enterAny(self); }
+void ActiveTables::enter(AccountsTable* self) { enterAny(self); }
+void ActiveTables::enter(OrdersTable* self) { enterAny(self); }
+void ActiveTables::enter(TradesTable* self) { enterAny(self); }
+void ActiveTables::enter(SummaryTable* self) { enterAny(self); }
 
 }  // namespace velqor2

@@ -20,6 +20,8 @@ public:
         }
     }
     void onDeleted(const char* id, Row* row) { m_events.deleted.fire(id, row); }
+    // Nothing is wired to the rows.
+    void unwireAll() noexcept {}
 
 private:
     ReceiverEvents m_events;

@@ -6,6 +6,7 @@
 #include "tables/TablesManager.h"
 #include "tables/calc/CalcRules.h"
 #include "tables/calc/TableAccess.h"
+#include "tables/calc/TickTotals.h"
 
 namespace velqor2 {
 
@@ -15,8 +16,8 @@ using calc::sameCurrency;
 namespace {
 
 // The mid price of the offer row of offerID; NaN when there is no such row or no usable price.
-double midOfOffer(const CalculationTables& tables, const std::string& offerID) {
-    const OfferRow* row = calc::lendFrom(tables.span, tables.offers, offerID.c_str());
+double midOfOffer(const CalculationContext& context, const RecordText& offerID) {
+    const OfferRow* row = calc::lendFrom(context.span, context.tables.offers, offerID.c_str());
     if (row == nullptr) {
         return NAN;
     }
@@ -39,8 +40,9 @@ bool pairSymbol(std::string_view first, std::string_view second, char (&symbol)[
 
 // The pip cost of offer in the account currency into p; false when it cannot be found, so that
 // nothing is written.
-bool pipCostOf(const CalculationTables& tables, const Offer& offer,
-               const InstrumentsTable::InstrumentPtr& instrument, double units, double& p) {
+bool pipCostOf(const CalculationContext& context, const Offer& offer, int instrumentType,
+               double units, double& p) {
+    const CalculationTables& tables = context.tables;
     p = units * read(offer.PointSize);
     const std::string_view symbol = offer.Instrument;
     const std::size_t slash = symbol.find('/');
@@ -52,7 +54,7 @@ bool pipCostOf(const CalculationTables& tables, const Offer& offer,
     if (sameCurrency(account, quote)) {
         return true;
     }
-    if (instrument->InstrumentType == 1 && sameCurrency(account, base)) {
+    if (instrumentType == 1 && sameCurrency(account, base)) {
         const double mid = calc::usableMid(read(offer.Bid), read(offer.Ask));
         if (std::isnan(mid)) {
             return false;
@@ -65,13 +67,13 @@ bool pipCostOf(const CalculationTables& tables, const Offer& offer,
         return false;
     }
     if (auto converting = tables.instruments->findByInstrument(cross)) {
-        const double mid = midOfOffer(tables, converting->OfferID);
+        const double mid = midOfOffer(context, converting->OfferID);
         p = std::isnan(mid) ? 0 : p / mid;
         return true;
     }
     pairSymbol(quote, account, cross);
     if (auto converting = tables.instruments->findByInstrument(cross)) {
-        const double mid = midOfOffer(tables, converting->OfferID);
+        const double mid = midOfOffer(context, converting->OfferID);
         p = std::isnan(mid) ? 0 : p * mid;
         return true;
     }
@@ -92,6 +94,10 @@ void OffersCalculator::onChanged(const char* id, OfferRow* newRow, OfferRow* old
         storeRelaxed(fresh.PipCost, read(before.PipCost));
         storeRelaxed(fresh.UnitsPerPipCost, read(before.UnitsPerPipCost));
     }
+    // The same symbol names the same instrument entry for good.
+    if (fresh.Instrument == before.Instrument) {
+        newRow->setSymbolEntry(oldRow->symbolEntry());
+    }
     CalculateOffersFields(newRow);
     if (newRow->compareRows(oldRow)) {
         m_events.changed.fire(id, newRow);
@@ -106,24 +112,36 @@ void OffersCalculator::CalculateOffersFields(OfferRow* offer) {
         return;
     }
     Offer& record = *offer->record();
-    const auto instrument = tables->instruments->findByInstrument(record.Instrument.c_str());
-    if (!instrument) {
-        return;
+    auto* entry = static_cast<InstrumentsTable::InstrumentData*>(const_cast<void*>(offer->symbolEntry()));
+    if (entry == nullptr) {
+        entry = tables->instruments->entryOfSymbol(record.Instrument.c_str());
+        if (entry == nullptr) {
+            return;
+        }
+        offer->setSymbolEntry(entry);
     }
+    const InstrumentsTable::InstrumentData::Units instrument = entry->units();
     // The trade unit: the system's base unit size for instruments of type 1, the instrument's
     // own otherwise. The product is taken in 64 bits: large units times a multiplier do not fit
     // an int.
-    const long long unit = instrument->InstrumentType == 1
-                               ? calc::decimalPrefix(tables->baseUnitSize.c_str())
-                               : instrument->BaseUnitSize;
+    const long long unit = instrument.type == 1 ? tables->baseUnit : instrument.baseUnitSize;
     const double units = static_cast<double>(unit * static_cast<long long>(read(record.ContractMultiplier)));
     double p = 0;
-    if (!pipCostOf(*tables, record, instrument, units, p) || p == 0 || !std::isfinite(p)) {
+    if (!pipCostOf(tables.context(), record, instrument.type, units, p) || p == 0 || !std::isfinite(p)) {
         return;
     }
     calc::write(record.PipCost, p, record.Changes, OfferColumn::PipCost);
     storeRelaxed(record.UnitsPerPipCost, units / p);
-    tables->instruments->fireChangedByInstrument(record.Instrument.c_str());
+    if (entry->dependents.size() != 0) {
+        // The instrument's rows are recalculated, from this offer when it is the table's own row;
+        // what its trades change in their accounts and summary rows is applied at the end.
+        const CalculationContext& context = tables.context();
+        const bool ownRow = calc::lendFrom(context.span, tables->offers, record.OfferID.c_str(),
+                                           context.offerHint) == offer;
+        TickTotals tick(context, ownRow ? offer : nullptr);
+        entry->dependents.recalculate();
+    }
+    entry->changed.fire();
 }
 
 }  // namespace velqor2

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tables/InstrumentsTable.h"
 #include "tables/OfferRow.h"
 #include "tables/calc/CalculationTables.h"
 #include "tables/calc/ReceiverEvents.h"
@@ -27,10 +28,13 @@ public:
 
     // Works out offer's PipCost and UnitsPerPipCost from its instrument, the account currency
     // and, for a cross currency, the offer of the converting instrument; when one is found, writes
-    // both and fires the instrument's changed event. Writes nothing when the instrument, the
+    // both and has the instrument's change recalculate its dependent rows and fire its event. Writes nothing when the instrument, the
     // converting instrument or its price is missing (a mid price that is 0, negative or not
     // finite counts as missing).
     void CalculateOffersFields(OfferRow* offer);
+
+    // Nothing is wired to the rows.
+    void unwireAll() noexcept {}
 
 private:
     OffersTable* const m_table;

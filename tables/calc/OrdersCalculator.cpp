@@ -6,6 +6,7 @@
 #include "tables/calc/CalcRules.h"
 #include "tables/calc/RowTriggers.h"
 #include "tables/calc/TableAccess.h"
+#include "tables/calc/TickTotals.h"
 
 namespace velqor2 {
 
@@ -22,11 +23,11 @@ bool isWorking(const Order& order) noexcept { return read(order.WorkingIndicator
 
 // The trade's Stop (stop order) or Limit (limit order) := rate; nothing for an order without a
 // TradeID.
-void linkTrade(const CalculationTables& tables, const Order& order, double rate) {
+void linkTrade(const CalculationContext& context, const Order& order, double rate) {
     if (order.TradeID.empty()) {
         return;
     }
-    TradeRow* trade = calc::lendFrom(tables.span, tables.trades, order.TradeID.c_str());
+    TradeRow* trade = calc::lendFrom(context.span, context.tables.trades, order.TradeID.c_str());
     if (trade == nullptr) {
         return;
     }
@@ -91,6 +92,9 @@ bool trailedRate(Order& order, int direction, double market, double pointSize, i
 void OrdersCalculator::onAdded(const char* id, OrderRow* row) {
     ActiveTables tables(m_table);
     if (tables) {
+        const Order& order = *row->record();
+        m_byRequest.add(order.RequestID, row);
+        m_byTrade.add(order.TradeID, row);
         InitializeOrdersAndTradesFields(row);
         CalculateOrdersFields(false, row);
         connectRow(row, tables.operator->());
@@ -100,15 +104,18 @@ void OrdersCalculator::onAdded(const char* id, OrderRow* row) {
 
 void OrdersCalculator::onChanged(const char* id, OrderRow* newRow, OrderRow* oldRow) {
     ActiveTables tables(m_table);
+    disconnectRow(oldRow);
     if (tables) {
         Order& fresh = *newRow->record();
         const Order& before = *oldRow->record();
+        // The table holds the new row, not the old one.
+        m_byRequest.replace(before.RequestID, oldRow, fresh.RequestID, newRow);
+        m_byTrade.replace(before.TradeID, oldRow, fresh.TradeID, newRow);
         storeRelaxed(fresh.Stop, read(before.Stop));
         storeRelaxed(fresh.Limit, read(before.Limit));
         storeRelaxed(fresh.TrailAnchor, read(before.TrailAnchor));
         InitializeOrdersAndTradesFields(newRow);
         CalculateOrdersFields(false, newRow);
-        disconnectRow(oldRow, tables.operator->());
     }
     const bool differs = newRow->compareRows(oldRow);
     if (tables) {
@@ -122,8 +129,11 @@ void OrdersCalculator::onChanged(const char* id, OrderRow* newRow, OrderRow* old
 void OrdersCalculator::onDeleted(const char* id, OrderRow* row) {
     ActiveTables tables(m_table);
     if (tables) {
-        disconnectRow(row, tables.operator->());
+        const Order& order = *row->record();
+        m_byRequest.remove(order.RequestID, row);
+        m_byTrade.remove(order.TradeID, row);
     }
+    disconnectRow(row);
     m_events.deleted.fire(id, row);
 }
 
@@ -133,26 +143,29 @@ void OrdersCalculator::InitializeOrdersAndTradesFields(OrderRow* order) {
         return;
     }
     Order& record = *order->record();
+    // The orders of the same request, this one included (its working test keeps it out).
+    const std::vector<OrderRow*>* request = m_byRequest.find(record.RequestID);
     if (!isWorking(record)) {
         // A stop or limit waiting for its entry order: give its rate to that entry order.
-        calc::forEachIn(tables->orders, [&](OrderRow* other) {
-            Order& entry = *other->record();
-            if (isWorking(entry) && isEntryType(entry.Type) && isWaiting(entry.Status) &&
-                calc::sameLink(entry.RequestID, record.RequestID)) {
-                linkEntry(entry, record);
+        if (request != nullptr) {
+            for (OrderRow* other : *request) {
+                Order& entry = *other->record();
+                if (isWorking(entry) && isEntryType(entry.Type) && isWaiting(entry.Status)) {
+                    linkEntry(entry, record);
+                }
             }
-        });
+        }
         return;
     }
-    if (isEntryType(record.Type) && isWaiting(record.Status)) {
-        calc::forEachIn(tables->orders, [&](OrderRow* other) {
+    if (isEntryType(record.Type) && isWaiting(record.Status) && request != nullptr) {
+        for (const OrderRow* other : *request) {
             const Order& linked = *other->record();
-            if (!isWorking(linked) && calc::sameLink(linked.RequestID, record.RequestID)) {
+            if (!isWorking(linked)) {
                 linkEntry(record, linked);
             }
-        });
+        }
     }
-    linkTrade(*tables, record, read(record.Rate));
+    linkTrade(tables.context(), record, read(record.Rate));
 }
 
 void OrdersCalculator::CalculateOrdersFields(bool fire, OrderRow* order) {
@@ -165,8 +178,11 @@ void OrdersCalculator::CalculateOrdersFields(bool fire, OrderRow* order) {
         return;
     }
     // The offer row is lent for the recalculation, handlers included.
-    OfferRow* offer =
-        calc::lendFrom(tables->span, tables->offers, record.OfferID.c_str(), tables->offerHint);
+    const CalculationContext& context = tables.context();
+    const OfferRow* offer =
+        context.tickOffer != nullptr && context.tickOffer->record()->OfferID == record.OfferID
+            ? context.tickOffer
+            : calc::lendFrom(context.span, tables->offers, record.OfferID.c_str(), context.offerHint);
     if (offer == nullptr) {
         return;
     }
@@ -183,10 +199,16 @@ void OrdersCalculator::CalculateOrdersFields(bool fire, OrderRow* order) {
                         moved)) {
             write(record.Rate, moved, record.Changes, OrderColumn::Rate);
             if (!isEntryType(record.Type)) {
-                linkTrade(*tables, record, moved);
+                linkTrade(context, record, moved);
             }
             if (fire) {
-                m_events.changed.fire(record.OrderID.c_str(), order);
+                m_events.changed.fireAfter(
+                    [&context] {
+                        if (context.tick != nullptr) {
+                            context.tick->settle();
+                        }
+                    },
+                    record.OrderID.c_str(), order);
             }
         }
     }
@@ -195,28 +217,35 @@ void OrdersCalculator::CalculateOrdersFields(bool fire, OrderRow* order) {
         const double rate = read(record.Rate);
         const bool reached = (direction == -1 && market <= rate) || (direction == 1 && market >= rate);
         if (reached && read(record.ContingencyType) == 0) {
-            linkTrade(*tables, record, rate);
+            linkTrade(context, record, rate);
         }
     }
 }
 
 void OrdersCalculator::onInstrumentAdded(const char* offerID) {
     ActiveTables tables(m_table);
-    if (tables) {
-        calc::connectToArrivedInstrument(m_table, tables->instruments.get(), offerID,
-                                         &OrderRow::fireOrderCalculateFields, [](OrderRow*) {});
+    if (!tables || offerID == nullptr) {
+        return;
     }
+    // Orders are few: the table is walked.
+    calc::forEachIn(m_table, [&](OrderRow* row) {
+        if (row->record()->OfferID == offerID) {
+            calc::linkInstrument(row, tables->instruments.get());
+        }
+    });
+}
+
+void OrdersCalculator::unwireAll() {
+    calc::disconnectAll(m_table, this);
+    m_byRequest.clear();
+    m_byTrade.clear();
 }
 
 void OrdersCalculator::connectRow(OrderRow* row, const CalculationTables* tables) {
-    calc::connectTriggers(m_table->rows().scope, row, this, &OrdersCalculator::CalculateOrdersFields,
-                          tables->instruments.get(), &OrderRow::fireOrderCalculateFields);
+    calc::connectTriggers<&OrdersCalculator::CalculateOrdersFields>(row, this,
+                                                                    tables->instruments.get());
 }
 
-void OrdersCalculator::disconnectRow(OrderRow* row, const CalculationTables* tables) {
-    calc::disconnectTriggers(m_table->rows().scope, row, this,
-                             &OrdersCalculator::CalculateOrdersFields, tables->instruments.get(),
-                             &OrderRow::fireOrderCalculateFields);
-}
+void OrdersCalculator::disconnectRow(OrderRow* row) { calc::disconnectTriggers(row, this); }
 
 }  // namespace velqor2

@@ -3,6 +3,7 @@
 #include "tables/OrderRow.h"
 #include "tables/calc/CalculationTables.h"
 #include "tables/calc/ReceiverEvents.h"
+#include "tables/calc/RowsByText.h"
 
 namespace velqor2 {
 
@@ -11,7 +12,8 @@ namespace velqor2 {
 // Linking: the stop and limit orders of one request (same RequestID) give their rates to the
 // request's entry order as its Stop and Limit (a stop also its TrailStep and TrailRate), and an
 // order that closes a trade (its TradeID) gives its rate to that trade's Stop or Limit. An empty
-// RequestID or TradeID links nothing.
+// RequestID or TradeID links nothing. The orders are kept by RequestID and by TradeID (in the
+// order they came), so that linking an order or a trade looks at the orders of its key only.
 // Following the market: while a working order waits, every change of its instrument runs
 // CalculateOrdersFields, which moves trailing orders with the market and, for an entry order
 // whose rate the market has reached, passes the rate to its trade.
@@ -44,15 +46,26 @@ public:
     void CalculateOrdersFields(bool fire, OrderRow* order);
 
     // The instrument of offerID is new: the orders on it, added while it was unknown, are
-    // connected to it (the table manager then fires its changed event, which calculates them).
+    // linked to it (the table manager then fires its change, which calculates them).
     void onInstrumentAdded(const char* offerID);
+
+    // The orders of the table whose TradeID is tradeID, in the order they came; null when none.
+    // Valid until the orders table next changes.
+    const std::vector<OrderRow*>* ordersOfTrade(std::string_view tradeID) const noexcept {
+        return m_byTrade.find(tradeID);
+    }
+
+    // The table is being let go: every row is unbound and unlinked, and the keys forgotten.
+    void unwireAll();
 
 private:
     void connectRow(OrderRow* row, const CalculationTables* tables);
-    void disconnectRow(OrderRow* row, const CalculationTables* tables);
+    void disconnectRow(OrderRow* row);
 
     OrdersTable* const m_table;
     ReceiverEvents m_events;
+    calc::RowsByText<OrderRow> m_byRequest;
+    calc::RowsByText<OrderRow> m_byTrade;
 };
 
 }  // namespace velqor2

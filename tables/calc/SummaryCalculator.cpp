@@ -10,16 +10,16 @@ using calc::read;
 using calc::write;
 
 void SummaryCalculator::onAdded(const char* id, SummariesRow* row) {
-    calc::connectTriggers(m_table->rows().scope, row, this,
-                          &SummaryCalculator::CalculateSummariesFields);
+    calc::connectTriggers<&SummaryCalculator::CalculateSummariesFields>(row, this);
     m_events.added.fire(id, row);
 }
 
 void SummaryCalculator::onDeleted(const char* id, SummariesRow* row) {
-    calc::disconnectTriggers(m_table->rows().scope, row, this,
-                             &SummaryCalculator::CalculateSummariesFields);
+    calc::disconnectTriggers(row, this);
     m_events.deleted.fire(id, row);
 }
+
+void SummaryCalculator::unwireAll() { calc::disconnectAll(m_table, this); }
 
 void SummaryCalculator::CalculateSummariesFields(double oldGross, double newGross, bool buy,
                                                  double commission, double rollover,

@@ -7,7 +7,7 @@
 namespace velqor2 {
 
 // The profit columns of the summary table. The trade calculation fires a summary row's calculate
-// event, connected here while the row is in the table, with the old and new gross profit of one
+// event, bound here while the row is in the table, with the old and new gross profit of one
 // trade of the row's offer. The rows themselves are made and removed by the trade calculation
 // (TradesCalculator); the server never replaces them.
 //
@@ -28,6 +28,9 @@ public:
     // changed event follows every time.
     void CalculateSummariesFields(double oldGross, double newGross, bool buy, double commission,
                                   double rollover, SummariesRow* summary);
+
+    // The table is being let go: every row is unbound.
+    void unwireAll();
 
 private:
     SummaryTable* const m_table;

@@ -63,10 +63,10 @@ typename Table::Row* lendFrom(const ReadSpan& span, const RefPtr<Table>& table,
 // As lendFrom, remembering the lookup in hint (see rl::lent_hint), so that the next lookup of the
 // same id is answered without searching while the row stays. hint is used only inside span.
 template <class Table>
-typename Table::Row* lendFrom(const ReadSpan& span, const RefPtr<Table>& table, const char* id,
+typename Table::Row* lendFrom(const ReadSpan& span, Table* table, const char* id,
                               rl::lent_hint& hint) noexcept {
     using Row = typename Table::Row;
-    if (!span || !table || id == nullptr) {
+    if (!span || table == nullptr || id == nullptr) {
         return nullptr;
     }
     Row* row = nullptr;
@@ -75,6 +75,12 @@ typename Table::Row* lendFrom(const ReadSpan& span, const RefPtr<Table>& table, 
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+template <class Table>
+typename Table::Row* lendFrom(const ReadSpan& span, const RefPtr<Table>& table, const char* id,
+                              rl::lent_hint& hint) noexcept {
+    return lendFrom(span, table.get(), id, hint);
 }
 
 // Calls visit(row) for every row of table in iteration order (nothing for a null table); a visit

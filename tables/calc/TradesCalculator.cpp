@@ -8,6 +8,7 @@
 #include "tables/calc/CalcRules.h"
 #include "tables/calc/RowTriggers.h"
 #include "tables/calc/TableAccess.h"
+#include "tables/calc/TickTotals.h"
 
 namespace velqor2 {
 
@@ -22,14 +23,12 @@ namespace {
 
 // Amounts of the summary are in thousands for instruments of type 1, in units otherwise; each
 // trade's quotient is truncated toward zero.
-int amountDivisor(const Instrument& instrument) noexcept {
-    return instrument.InstrumentType == 1 ? 1000 : 1;
-}
+int amountDivisor(int instrumentType) noexcept { return instrumentType == 1 ? 1000 : 1; }
 
-void fireAccount(const calc::ReadSpan& span, const CalculationTables& tables, const Trade& trade,
-                 double oldGross, double newGross) {
-    AccountRow* account =
-        calc::lendFrom(span, tables.accounts, trade.AccountID.c_str(), tables.accountHint);
+void fireAccount(const CalculationContext& context, const Trade& trade, double oldGross,
+                 double newGross) {
+    AccountRow* account = calc::lendFrom(context.span, context.tables.accounts,
+                                         trade.AccountID.c_str(), context.accountHint);
     if (account == nullptr) {
         return;
     }
@@ -74,30 +73,17 @@ Profit profitAt(const Trade& trade, bool buy, double close, const Offer& prices)
     return profit;
 }
 
-// The open trades of one offer on one side, as the summary's averages count them.
-struct SideTotals {
-    int64_t count = 0;
-    double openSum = 0;
-    int64_t amountSum = 0;
-
-    void add(const Trade& trade, int divisor) {
-        ++count;
-        openSum += read(trade.OpenRate);
-        amountSum += read(trade.Amount) / divisor;
-    }
-    double average() const { return count == 0 ? 0 : openSum / static_cast<double>(count); }
-};
-
-// The average open rate and total amount of one side (buy or sell) into totals, then AmountK.
-void writeSide(Summaries& totals, bool buy, const SideTotals& side) {
+// The average open rate and total amount of one side (buy or sell) into totals, then AmountK;
+// a side without trades (side null) gives 0 and 0.
+void writeSide(Summaries& totals, bool buy, const SideTotals* side, int divisor) {
+    const double average = side ? side->average() : 0;
+    const double amount = side ? static_cast<double>(side->amount(divisor)) : 0;
     if (buy) {
-        write(totals.BuyAvgOpen, side.average(), totals.Changes, SummariesColumn::BuyAvgOpen);
-        write(totals.BuyAmountK, static_cast<double>(side.amountSum), totals.Changes,
-              SummariesColumn::BuyAmountK);
+        write(totals.BuyAvgOpen, average, totals.Changes, SummariesColumn::BuyAvgOpen);
+        write(totals.BuyAmountK, amount, totals.Changes, SummariesColumn::BuyAmountK);
     } else {
-        write(totals.SellAvgOpen, side.average(), totals.Changes, SummariesColumn::SellAvgOpen);
-        write(totals.SellAmountK, static_cast<double>(side.amountSum), totals.Changes,
-              SummariesColumn::SellAmountK);
+        write(totals.SellAvgOpen, average, totals.Changes, SummariesColumn::SellAvgOpen);
+        write(totals.SellAmountK, amount, totals.Changes, SummariesColumn::SellAmountK);
     }
     write(totals.AmountK, read(totals.BuyAmountK) - read(totals.SellAmountK), totals.Changes,
           SummariesColumn::AmountK);
@@ -108,6 +94,7 @@ void writeSide(Summaries& totals, bool buy, const SideTotals& side) {
 void TradesCalculator::onAdded(const char* id, TradeRow* row) {
     ActiveTables tables(m_table);
     if (tables) {
+        m_byOffer.enter(row);
         added(row, tables.operator->());
     }
     m_events.added.fire(id, row);
@@ -115,10 +102,13 @@ void TradesCalculator::onAdded(const char* id, TradeRow* row) {
 
 void TradesCalculator::onChanged(const char* id, TradeRow* newRow, TradeRow* oldRow) {
     ActiveTables tables(m_table);
+    disconnectRow(oldRow);
     if (tables) {
         Trade& fresh = *newRow->record();
         const Trade& before = *oldRow->record();
-        disconnectRow(oldRow, tables.operator->());
+        // The table holds the new row, not the old one.
+        m_byOffer.leave(oldRow);
+        m_byOffer.enter(newRow);
         if (fresh.OfferID == before.OfferID && firstChar(fresh.BuySell) == firstChar(before.BuySell) &&
             fresh.AccountID == before.AccountID) {
             storeRelaxed(fresh.PL, read(before.PL));
@@ -152,10 +142,11 @@ void TradesCalculator::onChanged(const char* id, TradeRow* newRow, TradeRow* old
 void TradesCalculator::onDeleted(const char* id, TradeRow* row) {
     ActiveTables tables(m_table);
     if (tables) {
+        m_byOffer.leave(row);
         CalculateTradesFields(false, true, row);
         RemoveOrUpdateSummaryRowByTrade(row);
-        disconnectRow(row, tables.operator->());
     }
+    disconnectRow(row);
     m_events.deleted.fire(id, row);
 }
 
@@ -172,18 +163,24 @@ void TradesCalculator::InitializeTradesFields(TradeRow* trade) {
         return;
     }
     Trade& record = *trade->record();
-    calc::forEachIn(tables->orders, [&](OrderRow* row) {
+    if (!tables->orders) {
+        return;
+    }
+    const auto* orders = tables->orders->receiver().calculator.ordersOfTrade(record.TradeID);
+    if (orders == nullptr) {
+        return;
+    }
+    for (const OrderRow* row : *orders) {
         const Order& order = *row->record();
-        if (!read(order.WorkingIndicator) || !calc::isWaiting(order.Status) ||
-            !calc::sameLink(order.TradeID, record.TradeID)) {
-            return;
+        if (!read(order.WorkingIndicator) || !calc::isWaiting(order.Status)) {
+            continue;
         }
         if (isStopType(order.Type)) {
             write(record.Stop, read(order.Rate), record.Changes, TradeColumn::Stop);
         } else if (isLimitType(order.Type)) {
             write(record.Limit, read(order.Rate), record.Changes, TradeColumn::Limit);
         }
-    });
+    }
 }
 
 void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* trade) {
@@ -194,18 +191,22 @@ void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* t
     Trade& record = *trade->record();
     const bool buy = isBuy(record.BuySell);
     // The offer, account and summary rows are lent for the recalculation, handlers included.
-    const calc::ReadSpan& span = tables->span;
+    const CalculationContext& context = tables.context();
+    const calc::ReadSpan& span = context.span;
     if (remove) {
         const double gross = read(record.GrossPL);
-        fireAccount(span, *tables, record, gross, 0);
+        fireAccount(context, record, gross, 0);
         if (SummariesRow* summary = calc::lendFrom(span, tables->summary, record.OfferID.c_str(),
-                                                      tables->summaryHint)) {
+                                                   context.summaryHint)) {
             fireSummary(summary, gross, 0, buy, 0, 0);
         }
         return;
     }
-    OfferRow* offer =
-        calc::lendFrom(span, tables->offers, record.OfferID.c_str(), tables->offerHint);
+    const bool ofTickOffer =
+        context.tickOffer != nullptr && context.tickOffer->record()->OfferID == record.OfferID;
+    const OfferRow* offer = ofTickOffer ? context.tickOffer
+                                        : calc::lendFrom(span, tables->offers, record.OfferID.c_str(),
+                                                         context.offerHint);
     if (offer == nullptr) {
         return;
     }
@@ -224,9 +225,17 @@ void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* t
         storeRelaxed(record.GrossPLComputed, true);
     }
     const double newGross = profit.grossComputed ? profit.gross : oldGross;
-    fireAccount(span, *tables, record, oldGross, newGross);
-    if (SummariesRow* summary = calc::lendFrom(span, tables->summary, record.OfferID.c_str(),
-                                                      tables->summaryHint)) {
+    // In a tick, the account's and summary row's parts are gathered for its end where they can.
+    const unsigned taken = context.tick == nullptr
+                               ? TickTotals::TookNothing
+                               : context.tick->add(record, buy, ofTickOffer, oldGross, newGross, close);
+    if ((taken & TickTotals::TookAccount) == 0) {
+        fireAccount(context, record, oldGross, newGross);
+    }
+    if ((taken & TickTotals::TookSummary) != 0) {
+        // gathered
+    } else if (SummariesRow* summary = calc::lendFrom(span, tables->summary, record.OfferID.c_str(),
+                                                      context.summaryHint)) {
         Summaries& totals = *summary->record();
         // A buy trade closes at the bid, the sell side's close price; a sell trade at the ask.
         if (buy) {
@@ -238,7 +247,13 @@ void TradesCalculator::CalculateTradesFields(bool fire, bool remove, TradeRow* t
                     read(record.RolloverInterest));
     }
     if (fire) {
-        m_events.changed.fire(record.TradeID.c_str(), trade);
+        m_events.changed.fireAfter(
+            [&context] {
+                if (context.tick != nullptr) {
+                    context.tick->settle();
+                }
+            },
+            record.TradeID.c_str(), trade);
     }
 }
 
@@ -260,30 +275,25 @@ void TradesCalculator::CreateOrUpdateSummaryRowByTrade(TradeRow* trade) {
     // the offer's instrument was known. Their profit was worked out before the row existed, so
     // the row's running sums start from it; each trade's next calculation then takes its part
     // out again, as it does for every trade counted in the row.
-    const int divisor = amountDivisor(*instrument);
+    const int divisor = amountDivisor(instrument->InstrumentType);
     const char sellSide = isBuy(record.BuySell) ? 'S' : firstChar(record.BuySell);
-    SideTotals buys, sells;
+    const OfferTrades* group = m_byOffer.find(record.OfferID);
+    const SideTotals* buys = group ? group->side('B') : nullptr;
+    const SideTotals* sells = group ? group->side(sellSide) : nullptr;
     double buyGross = 0, sellGross = 0;
     bool computed = false;
     // The close prices the trades were last calculated at (0: none yet, no price is 0).
     double buyClose = 0, sellClose = 0;
-    calc::forEachIn(tables->trades, [&](TradeRow* row) {
-        const Trade& other = *row->record();
-        if (other.OfferID != record.OfferID) {
-            return;
-        }
-        const char side = firstChar(other.BuySell);
-        if (side == 'B') {
-            buys.add(other, divisor);
-        } else if (side == sellSide) {
-            sells.add(other, divisor);
-        }
-        (isBuy(other.BuySell) ? buyGross : sellGross) += read(other.GrossPL);
-        computed = computed || read(other.GrossPLComputed);
-        if (const double close = read(other.Close); close != 0) {
-            (isBuy(other.BuySell) ? sellClose : buyClose) = close;
-        }
-    });
+    if (group != nullptr) {
+        group->forEach([&](const TradeRow* row) {
+            const Trade& other = *row->record();
+            (isBuy(other.BuySell) ? buyGross : sellGross) += read(other.GrossPL);
+            computed = computed || read(other.GrossPLComputed);
+            if (const double close = read(other.Close); close != 0) {
+                (isBuy(other.BuySell) ? sellClose : buyClose) = close;
+            }
+        });
+    }
     try {
         auto* totals = new Summaries();
         RefPtr<SummariesRow> row = RefPtr<SummariesRow>::adopt(new SummariesRow(totals, false));
@@ -292,8 +302,8 @@ void TradesCalculator::CreateOrUpdateSummaryRowByTrade(TradeRow* trade) {
         auto& changes = totals->Changes;
         write(totals->DefaultSortOrder, calc::decimalPrefix(record.OfferID.c_str()), changes,
               SummariesColumn::DefaultSortOrder);
-        writeSide(*totals, true, buys);
-        writeSide(*totals, false, sells);
+        writeSide(*totals, true, buys, divisor);
+        writeSide(*totals, false, sells, divisor);
         // A buy trade closes at the bid, the sell side's close price; a sell trade at the ask.
         if (sellClose != 0) {
             write(totals->SellClose, sellClose, changes, SummariesColumn::SellClose);
@@ -324,20 +334,13 @@ void TradesCalculator::UpdateSummaryAveragesFieldsByTrade(SummariesRow* summary,
         return;
     }
     const Trade& record = *trade->record();
-    const auto instrument = tables->instruments->find(record.OfferID.c_str());
-    if (!instrument) {
+    const InstrumentsTable::InstrumentData* instrument = tables->instruments->entryOf(record.OfferID.c_str());
+    if (instrument == nullptr) {
         return;
     }
-    const int divisor = amountDivisor(*instrument);
-    const char side = firstChar(record.BuySell);
-    SideTotals totals;
-    calc::forEachIn(tables->trades, [&](TradeRow* row) {
-        const Trade& other = *row->record();
-        if (other.OfferID == record.OfferID && firstChar(other.BuySell) == side) {
-            totals.add(other, divisor);
-        }
-    });
-    writeSide(*summary->record(), isBuy(record.BuySell), totals);
+    const OfferTrades* group = m_byOffer.find(record.OfferID);
+    const SideTotals* side = group ? group->side(firstChar(record.BuySell)) : nullptr;
+    writeSide(*summary->record(), isBuy(record.BuySell), side, amountDivisor(instrument->units().type));
 }
 
 void TradesCalculator::RemoveOrUpdateSummaryRowByTrade(TradeRow* trade) {
@@ -346,11 +349,7 @@ void TradesCalculator::RemoveOrUpdateSummaryRowByTrade(TradeRow* trade) {
         return;
     }
     const Trade& record = *trade->record();
-    bool anyLeft = false;
-    calc::forEachIn(tables->trades, [&](TradeRow* row) {
-        anyLeft = row->record()->OfferID == record.OfferID;
-        return !anyLeft;
-    });
+    const bool anyLeft = m_byOffer.find(record.OfferID) != nullptr;
     RefPtr<SummariesRow> summary = calc::findIn(tables->summary, record.OfferID.c_str());
     if (!summary) {
         return;
@@ -371,26 +370,27 @@ void TradesCalculator::onInstrumentAdded(const char* offerID) {
     if (!tables) {
         return;
     }
-    bool counted = false;
-    calc::connectToArrivedInstrument(m_table, tables->instruments.get(), offerID,
-                                     &TradeRow::fireTradeCalculateFields, [&](TradeRow* row) {
-                                         // The first makes the summary row, from all of them.
-                                         if (!counted) {
-                                             CreateOrUpdateSummaryRowByTrade(row);
-                                             counted = true;
-                                         }
-                                     });
+    const OfferTrades* group = offerID ? m_byOffer.find(offerID) : nullptr;
+    if (group == nullptr) {
+        return;
+    }
+    // The first makes the summary row, from all of them.
+    CreateOrUpdateSummaryRowByTrade(group->first());
+    group->forEach([&](TradeRow* row) { calc::linkInstrument(row, tables->instruments.get()); });
+}
+
+void TradesCalculator::unwireAll() {
+    calc::disconnectAll(m_table, this);
+    m_byOffer.clear();
 }
 
 void TradesCalculator::connectRow(TradeRow* row, const CalculationTables* tables) {
-    calc::connectTriggers(m_table->rows().scope, row, this, &TradesCalculator::CalculateTradesFields,
-                          tables->instruments.get(), &TradeRow::fireTradeCalculateFields);
+    calc::connectTriggers<&TradesCalculator::CalculateTradesFields>(row, this,
+                                                                    tables->instruments.get());
 }
 
-void TradesCalculator::disconnectRow(TradeRow* row, const CalculationTables* tables) {
-    calc::disconnectTriggers(m_table->rows().scope, row, this,
-                             &TradesCalculator::CalculateTradesFields, tables->instruments.get(),
-                             &TradeRow::fireTradeCalculateFields);
+void TradesCalculator::disconnectRow(TradeRow* row) {
+    calc::disconnectTriggers(row, this);
 }
 
 }  // namespace velqor2

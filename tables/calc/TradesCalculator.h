@@ -3,6 +3,7 @@
 #include "tables/SummariesRow.h"
 #include "tables/TradeRow.h"
 #include "tables/calc/CalculationTables.h"
+#include "tables/calc/OfferTrades.h"
 #include "tables/calc/ReceiverEvents.h"
 
 namespace velqor2 {
@@ -18,6 +19,11 @@ namespace velqor2 {
 // starting from their gross, as they were calculated before the row existed), its averages and
 // amounts recomputed when a trade of the offer is added, replaced or removed, and removed with
 // the offer's last trade.
+//
+// The summary's averages and amounts come from running totals per offer and side (OfferTrades),
+// kept by difference as trades come and go, so that adding, replacing or removing a trade costs
+// the same however many trades the table holds; a trade's Stop and Limit come from the orders
+// that name it (OrdersCalculator keeps them by TradeID).
 //
 // Worked out or not is a flag of its own (Trade::GrossPLComputed): a point size or
 // UnitsPerPipCost of 0 means the offer cannot give the profit yet and leaves PL or GrossPL as
@@ -39,7 +45,8 @@ public:
     void onChanged(const char* id, TradeRow* newRow, TradeRow* oldRow);
     void onDeleted(const char* id, TradeRow* row);
 
-    // Stop and Limit of a new trade from the working, waiting orders that close it.
+    // Stop and Limit of a new trade from the working, waiting orders that close it (the orders
+    // of its TradeID, in the order they came: the last one wins).
     void InitializeTradesFields(TradeRow* trade);
     // remove: takes the trade's stored gross profit out of its account and its summary row.
     // Otherwise: Close, PL and GrossPL from the trade's offer, the account and summary row told,
@@ -47,22 +54,27 @@ public:
     void CalculateTradesFields(bool fire, bool remove, TradeRow* trade);
 
     // The instrument of offerID is new: the trades on it, added while it was unknown, get their
-    // summary row and are connected to it (the table manager then fires its changed event, which
+    // summary row and are linked to it (the table manager then fires its change, which
     // calculates them).
     void onInstrumentAdded(const char* offerID);
 
+    // The table is being let go: every row is unbound and unlinked, and the totals forgotten.
+    void unwireAll();
+
     void CreateOrUpdateSummaryRowByTrade(TradeRow* trade);
-    // Average open rate and total amount of the trade's side over the open trades of its offer.
+    // Average open rate and total amount of the trade's side over the open trades of its offer
+    // (from the offer's running totals).
     void UpdateSummaryAveragesFieldsByTrade(SummariesRow* summary, TradeRow* trade);
     void RemoveOrUpdateSummaryRowByTrade(TradeRow* trade);
 
 private:
     void added(TradeRow* row, const CalculationTables* tables);
     void connectRow(TradeRow* row, const CalculationTables* tables);
-    void disconnectRow(TradeRow* row, const CalculationTables* tables);
+    void disconnectRow(TradeRow* row);
 
     TradesTable* const m_table;
     ReceiverEvents m_events;
+    TradesByOffer m_byOffer;
 };
 
 }  // namespace velqor2

@@ -112,10 +112,10 @@ std::pair<Figures, Figures> fillInOrder(const std::vector<int>& order, std::stri
         batches()[index].fill(t);
     }
     Figures filled = figuresOf(t);
-    // Every order and trade is connected to its instrument once, whenever it came.
+    // Every order and trade is linked to its instrument once, whenever it came.
     for (const char* offer : {"1", "2"}) {
         filled[std::string("connections") + offer] =
-            static_cast<double>(t.instruments->getEventRefChanged(offer).get()->connectionCount());
+            static_cast<double>(t.instruments->dependentCount(offer));
     }
     t.tick("1", 1.102, 1.1023);
     t.tick("2", 1.299, 1.2992);

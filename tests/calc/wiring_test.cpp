@@ -20,14 +20,18 @@ struct Wiring : ::testing::Test {
         t.account("A1", 1000);
         t.eurUsdMarket();
     }
-    // Connections in a table's scope (the receiver's, the listeners' and the per-row ones).
+    // Connections in a table's scope (the receiver's and the listeners'; rows make none).
     template <class Table>
     static std::size_t scoped(const RefPtr<Table>& table) {
         return table->rows().scope.scopedConnectionCount();
     }
-    std::size_t instrumentConnections() {
-        return t.instruments->getEventRefChanged("1").get()->connectionCount();
+    // Whether row's calculate event is bound to its table's calculation.
+    template <class Table, class Row>
+    static bool bound(const RefPtr<Table>& table, const RefPtr<Row>& row) {
+        return row->calculateEvent()->isBoundTo(&table->receiver().calculator);
     }
+    // The rows instrument "1" recalculates.
+    std::size_t instrumentConnections() { return t.instruments->dependentCount("1"); }
     LiveTables t;
     std::vector<std::string> log;
 };
@@ -167,39 +171,81 @@ TEST_F(Wiring, RowsLeavingTheTablesTakeTheirConnectionsWithThem) {
     const std::size_t trades = scoped(t.trades);
     const std::size_t accounts = scoped(t.accounts);
     const std::size_t summary = scoped(t.summary);
-    t.trade("T1", "1", "B", 10000, 1.0990);
-    t.order(Spec{.id = "O1", .type = "S", .rate = 1.09, .tradeID = "T1"});
-    t.account("A2");
-    EXPECT_EQ(scoped(t.trades), trades + 2);   // calculate event and instrument
-    EXPECT_EQ(scoped(t.orders), orders + 2);
-    EXPECT_EQ(scoped(t.accounts), accounts + 1);
-    EXPECT_EQ(scoped(t.summary), summary + 1);
+    auto trade = t.trade("T1", "1", "B", 10000, 1.0990);
+    auto order = t.order(Spec{.id = "O1", .type = "S", .rate = 1.09, .tradeID = "T1"});
+    auto account = t.account("A2");
+    auto totals = t.find(t.summary, "1");
+    ASSERT_TRUE(totals);
+    EXPECT_TRUE(bound(t.trades, trade));
+    EXPECT_TRUE(bound(t.orders, order));
+    EXPECT_TRUE(bound(t.accounts, account));
+    EXPECT_TRUE(bound(t.summary, totals));
     EXPECT_EQ(instrumentConnections(), 2u);
-    t.replace(t.orders, "O1", [](Order& o) { o.Rate = 1.08; });
-    t.replace(t.accounts, "A2", [](Account& a) { a.Balance = 5; });
-    EXPECT_EQ(scoped(t.orders), orders + 2);
-    EXPECT_EQ(scoped(t.accounts), accounts + 1);
+    auto newOrder = t.replace(t.orders, "O1", [](Order& o) { o.Rate = 1.08; });
+    auto newAccount = t.replace(t.accounts, "A2", [](Account& a) { a.Balance = 5; });
+    EXPECT_FALSE(bound(t.orders, order));
+    EXPECT_TRUE(bound(t.orders, newOrder));
+    EXPECT_FALSE(bound(t.accounts, account));
+    EXPECT_TRUE(bound(t.accounts, newAccount));
+    EXPECT_FALSE(order->instrumentLink().linked());
+    EXPECT_TRUE(newOrder->instrumentLink().linked());
+    EXPECT_EQ(instrumentConnections(), 2u);
     EXPECT_EQ(t.find(t.trades, "T1")->record()->Stop, 1.08);  // relinked by the new row
     t.orders->rows().remove("O1");
     t.trades->rows().remove("T1");
     t.accounts->rows().remove("A2");
+    EXPECT_FALSE(bound(t.orders, newOrder));
+    EXPECT_FALSE(bound(t.trades, trade));
+    EXPECT_FALSE(bound(t.accounts, newAccount));
+    EXPECT_FALSE(bound(t.summary, totals));  // the offer's last trade took its summary row
+    EXPECT_EQ(instrumentConnections(), 0u);
+    // No row made a connection in its table's scope at any time.
     EXPECT_EQ(scoped(t.orders), orders);
     EXPECT_EQ(scoped(t.trades), trades);
     EXPECT_EQ(scoped(t.accounts), accounts);
     EXPECT_EQ(scoped(t.summary), summary);
-    EXPECT_EQ(instrumentConnections(), 0u);
 }
 
 TEST_F(Wiring, AnOrderWithoutAnInstrumentIsAddedChangedAndDeletedUnconnected) {
     t.listen(log);
-    const std::size_t orders = scoped(t.orders);
-    t.order(Spec{.id = "O1", .type = "S", .rate = 1.09, .offerID = "77"});
-    EXPECT_EQ(scoped(t.orders), orders + 1);  // its calculate event only
-    t.replace(t.orders, "O1", [](Order& o) { o.Rate = 1.08; });
+    auto order = t.order(Spec{.id = "O1", .type = "S", .rate = 1.09, .offerID = "77"});
+    EXPECT_TRUE(bound(t.orders, order));  // its calculate event only
+    EXPECT_FALSE(order->instrumentLink().linked());
+    auto replaced = t.replace(t.orders, "O1", [](Order& o) { o.Rate = 1.08; });
+    EXPECT_FALSE(replaced->instrumentLink().linked());
     t.orders->rows().remove("O1");
-    EXPECT_EQ(scoped(t.orders), orders);
+    EXPECT_FALSE(bound(t.orders, replaced));
     EXPECT_EQ(log, (std::vector<std::string>{"orders added O1", "orders changed O1",
                                              "orders deleted O1"}));
+}
+
+TEST_F(Wiring, RowsHeldAfterTheTablesAreLetGoAreNoLongerWired) {
+    auto trade = t.trade("T1", "1", "B", 10000, 1.0990);
+    auto order = t.order(Spec{.id = "O1", .type = "S", .rate = 1.09, .tradeID = "T1"});
+    auto account = t.find(t.accounts, "A1");
+    const double gross = trade->record()->GrossPL;
+    auto oldTrades = t.trades;
+    auto oldAccounts = t.accounts;
+    t.manager->setTableManagerMode(NoTables);
+    EXPECT_FALSE(trade->instrumentLink().linked());
+    EXPECT_FALSE(order->instrumentLink().linked());
+    EXPECT_FALSE(bound(oldTrades, trade));
+    EXPECT_FALSE(bound(oldAccounts, account));
+    EXPECT_EQ(instrumentConnections(), 0u);
+    // The next tables' prices reach only their own rows.
+    t.manager->setTableManagerMode(TablesOnly);
+    auto offers = RefPtr<OffersTable>::adopt(t.manager->getOffers());
+    auto* record = new Offer();
+    record->OfferID = "1";
+    record->Instrument = "EUR/USD";
+    record->ContractCurrency = "USD";
+    record->Bid = 1.2;
+    record->Ask = 1.2002;
+    record->PointSize = 0.0001;
+    record->ContractMultiplier = 1;
+    offers->rows().insert_or_update("1", new OfferRow(record, false));
+    EXPECT_EQ(trade->record()->GrossPL, gross);
+    EXPECT_EQ(trade->record()->Close, 1.1);
 }
 
 TEST_F(Wiring, AReplacedClosedTradeIsAnnouncedOnlyWhenItDiffers) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "session/InstrumentPermissions.h"
 #include "session/PermissionSet.h"
 #include "tables/AccountsPropertiesTable.h"
+#include "tables/InstrumentDependents.h"
 #include "tables/InstrumentsTable.h"
 #include "tables/OfferRowFactory.h"
 #include "session/RefPtr.h"
@@ -282,3 +285,53 @@ TEST(AccountsPropertiesTable, RecordsByProfileAndOffer) {
 }
 
 }  // namespace
+
+// The rows an instrument recalculates: in link order; a row unlinked during a walk is skipped, a
+// row linked during it waits for the next walk, and walks nest.
+TEST(InstrumentDependents, WalksTheRowsOfItsStartInOrder) {
+    struct Row : velqor2::InstrumentLink {
+        Row(int id, std::vector<int>& log)
+            : InstrumentLink([](velqor2::InstrumentLink& link) {
+                  auto& row = static_cast<Row&>(link);
+                  row.log.push_back(row.id);
+                  if (row.then) {
+                      row.then();
+                  }
+              }),
+              id(id),
+              log(log) {}
+        int id;
+        std::vector<int>& log;
+        std::function<void()> then;
+    };
+    std::vector<int> log;
+    velqor2::InstrumentDependents list;
+    Row a(1, log), b(2, log), c(3, log), d(4, log);
+    list.link(a);
+    list.link(b);
+    list.link(c);
+    EXPECT_EQ(list.size(), 3u);
+    a.then = [&] {
+        list.unlink(b);  // before its turn: skipped
+        list.link(d);    // during the walk: the next one's
+    };
+    list.recalculate();
+    EXPECT_EQ(log, (std::vector<int>{1, 3}));
+    log.clear();
+    a.then = [&] { list.unlink(d); };  // the last one, unlinked before its turn
+    c.then = [&] {
+        c.then = nullptr;
+        list.recalculate();  // nested
+    };
+    list.recalculate();
+    EXPECT_EQ(log, (std::vector<int>{1, 3, 1, 3}));
+    EXPECT_EQ(list.size(), 2u);
+    {
+        Row gone(5, log);
+        list.link(gone);
+    }  // a row that goes leaves its list
+    EXPECT_EQ(list.size(), 2u);
+    list.clear();
+    EXPECT_FALSE(a.linked());
+    EXPECT_EQ(list.size(), 0u);
+}

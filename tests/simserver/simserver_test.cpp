@@ -285,7 +285,7 @@ TEST_F(SimServer, InstrumentsAndMarginsFillTheClientsTables) {
     AccountsParser accountsParser(&accounts, nullptr, NoTables);
     CResultSetTokenizer(client->session->getInitMessage("5")).tokenize(&accountsParser);
     ASSERT_GE(accounts.size(), 1u);
-    const std::string profile = accounts.at(0)->record()->LevarageProfileID;
+    const std::string profile = accounts.at(0)->record()->LevarageProfileID.str();
     for (const char* offer : {"1", "2", "3", "4", "5"}) {
         auto margin = margins->find(profile.c_str(), offer);
         ASSERT_NE(margin, nullptr) << offer;

@@ -19,8 +19,8 @@ namespace {
 
 template <class T>
 void perturb(T& field) {
-    if constexpr (std::is_same_v<T, std::string>) {
-        field += "x";
+    if constexpr (std::is_same_v<T, velqor2::RecordText>) {
+        field = field.str() + "x";
     } else if constexpr (std::is_same_v<T, bool>) {
         field = !field;
     } else {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "tables/Account.h"
@@ -27,7 +28,7 @@ TYPED_TEST_SUITE(TableRecordTest, TableRecords);
 // Gives field a value that differs from its default, distinct per column.
 template <class T>
 void fill(T& field, int column) {
-    if constexpr (std::is_same_v<T, std::string>) {
+    if constexpr (std::is_same_v<T, velqor2::RecordText>) {
         field = "value of column " + std::to_string(column);
     } else if constexpr (std::is_same_v<T, bool>) {
         field = true;
@@ -224,3 +225,35 @@ TEST(CalculatedWrite, SetsTheFlagWhenTheValueChangesAndClearsItOtherwise) {
 }
 
 }  // namespace
+
+// Record texts: up to 15 characters inside the field, longer ones in a block of their own; the
+// characters handed out stay put while the field is not assigned again.
+TEST(RecordText, HoldsTextsOfEveryLengthAndComparesAcrossBothForms) {
+    for (const std::string& text : {std::string(), std::string("B"), std::string(15, 'a'),
+                                    std::string(16, 'a'), std::string(300, 'z') + "end"}) {
+        velqor2::RecordText field;
+        field = text;
+        EXPECT_EQ(field.size(), text.size());
+        EXPECT_STREQ(field.c_str(), text.c_str());
+        EXPECT_EQ(field.c_str()[text.size()], '\0');
+        EXPECT_EQ(field.empty(), text.empty());
+        const velqor2::RecordText copy(field);
+        EXPECT_TRUE(copy == field);
+        EXPECT_NE(copy.c_str(), field.c_str());
+        velqor2::RecordText moved(std::move(const_cast<velqor2::RecordText&>(copy)));
+        EXPECT_TRUE(moved == text);
+        // A text assigned from its own characters.
+        field.assign(field.c_str() + (text.empty() ? 0 : 1));
+        EXPECT_EQ(field.view(), std::string_view(text).substr(text.empty() ? 0 : 1));
+    }
+    velqor2::RecordText shorter, longer;
+    shorter = "EUR/USD";
+    longer = "EUR/USD and more text";
+    EXPECT_FALSE(shorter == longer);
+    longer = "EUR/USD";  // back inside, after a block
+    EXPECT_TRUE(shorter == longer);
+    shorter = "EUR/USX";
+    EXPECT_FALSE(shorter == longer);
+    shorter.assign(static_cast<const char*>(nullptr));
+    EXPECT_TRUE(shorter.empty());
+}

@@ -8,12 +8,14 @@
 // any thread. Every event is a connection list, and so is a plain scope (a list that is never
 // fired), so an event can serve as the scope of other connections too.
 //
-// The kit's lock. One process-wide mutex (part of the kit's per-process data, see
+// The kit's lock. One process-wide lock (part of the kit's per-process data, see
 // cppevents/Threading.h) guards every list and every link between a connection and its two
-// lists. It is held only for the list operations themselves and to take the snapshot a firing
-// walks; it is never held while a handler runs, while a keeper is released, or while anything
-// else outside the kit runs. So handlers may connect, disconnect, fire (nested firing) and
-// destroy lists, on their own thread or any other, without deadlocking against the kit.
+// lists. It is held only for the list operations themselves and to build the snapshot a firing
+// walks after the list changed; a firing of an unchanged event takes the event's cached snapshot
+// without it, so events firing on several threads do not wait for each other. It is never held
+// while a handler runs, while a keeper is released, or while anything else outside the kit runs.
+// So handlers may connect, disconnect, fire (nested firing) and destroy lists, on their own
+// thread or any other, without deadlocking against the kit.
 
 #include <atomic>
 #include <cstddef>
@@ -131,8 +133,9 @@ protected:
     // Ends the first connection, in connection order, whose delegate matches key and, when scope
     // is not null, that was made with that scope. True when one was ended.
     bool detachFirst(const DelegateKey& key, const ConnectionList* scope);
-    // The connections present now, in connection order; null when there are none. Taken under
-    // the kit's lock; the caller walks it without the lock.
+    // The connections present now, in connection order; null when there are none. The cached
+    // snapshot, or one built under the kit's lock after a change; the caller walks it without
+    // the lock.
     Snapshot snapshot() const;
     // False when no connection is present: a firing then needs neither the lock nor a snapshot.
     // A connection made concurrently is not "present when firing starts" either way.
@@ -155,7 +158,13 @@ private:
     ConnectionBase* m_scopeHead = nullptr;
     ConnectionBase* m_scopeTail = nullptr;
     std::size_t m_scopeCount = 0;
-    mutable Snapshot m_cache;  // the last snapshot, shared by firings until the list changes
+    // The last snapshot, shared by firings until the list changes: taken by a firing under the
+    // list's own small lock (m_cacheLock, held only to copy or swap the pointer), replaced under
+    // the kit's lock as well.
+    Snapshot cachedSnapshot() const noexcept;
+    void cacheSnapshot(Snapshot snapshot) const noexcept;
+    mutable std::atomic<bool> m_cacheLock{false};
+    mutable Snapshot m_cache;
 };
 
 }  // namespace Private::Events

@@ -129,6 +129,14 @@ public:
 
     // Calls the handlers of the connections present now, in connection order, on this thread.
     void fire(Args... args) const {
+        fireAfter([] {}, args...);
+    }
+
+    // As fire, calling before() first (once, on this thread) when there is a handler to call: for
+    // a firer that must put things in order before anyone hears of them, whenever a handler was
+    // connected.
+    template <class Before>
+    void fireAfter(Before&& before, Args... args) const {
         if (!mayHaveConnections()) {
             return;
         }
@@ -136,6 +144,7 @@ public:
         if (!connections) {
             return;
         }
+        before();
         for (const auto& connection : *connections) {
             if (connection->connected()) {
                 static_cast<Private::Events::Invoker<Args...>&>(*connection).invoke(args...);
