@@ -72,3 +72,13 @@ void TablesUpdatesReader::addEntry(IAddRef* row, ZelTable table, const void* row
 }
 
 void TablesUpdatesReader::setUpdateType(ZelTableUpdateType type) { m_types.push_back(type); }
+
+IAddRef* TablesUpdatesReader::rowOfClass(int index, const void* rowClass) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size() ||
+        m_entries[static_cast<std::size_t>(index)].rowClass != rowClass) {
+        return nullptr;
+    }
+    IAddRef* row = m_entries[static_cast<std::size_t>(index)].row.get();
+    row->addRef();
+    return row;
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "session/RefPtr.h"
+#include "tables/RowsOfClass.h"
 #include "velqor2/Readers.h"
 #include "velqor2/Rows.h"
 
@@ -18,7 +19,8 @@
 // Ownership: counted, starting at 1. The reader holds one reference on each row; every row a
 // getter hands out carries one more, owned by the caller, so a row outlives the reader while it
 // is held. The table manager keeps the very same row objects in its live tables.
-class TablesUpdatesReader final : public TThreadSafeAddRefImpl<IZelTablesUpdatesReader> {
+class TablesUpdatesReader final : public TThreadSafeAddRefImpl<IZelTablesUpdatesReader>,
+                                  public RowsOfClass {
 public:
     TablesUpdatesReader();
     ~TablesUpdatesReader() override;
@@ -53,29 +55,12 @@ public:
     // Appends the update type of the row just added.
     void setUpdateType(ZelTableUpdateType type);
 
-    // Row index as its class Row, with one reference for the caller: null unless it was
-    // appended as a Row (add(Row*)).
-    template <class Row>
-    Row* rowOf(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size() ||
-            m_entries[static_cast<std::size_t>(index)].rowClass != classOf<Row>()) {
-            return nullptr;
-        }
-        Row* row = static_cast<Row*>(m_entries[static_cast<std::size_t>(index)].row.get());
-        row->addRef();
-        return row;
-    }
-
 private:
     // The public row interface of each table.
     template <ZelTable N> struct RowOfTable;
 
-    // A mark per row class, so that a row added as its class is known as such.
-    template <class Row>
-    static const void* classOf() noexcept {
-        static constexpr char mark = 0;
-        return &mark;
-    }
+    // --- RowsOfClass
+    IAddRef* rowOfClass(int index, const void* rowClass) override;
 
     void addEntry(IAddRef* row, ZelTable table, const void* rowClass);
 

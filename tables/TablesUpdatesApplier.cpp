@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "session/RefPtr.h"
-#include "session/TablesUpdatesReader.h"
+#include "tables/RowsOfClass.h"
 #include "tables/TablesManager.h"
 #include "velqor2/Readers.h"
 
@@ -99,7 +99,7 @@ void applyRow(Table& table, ZelTableUpdateType type, RefPtr<typename Table::Row>
 // as that class from our own reader (ours, when the reader is one), else checked.
 template <class Row, class RowInterface>
 Row* rowOf(RowInterface* (IZelTablesUpdatesReader::*getRow)(int), IZelTablesUpdatesReader& reader,
-           TablesUpdatesReader* ours, int index) {
+           RowsOfClass* ours, int index) {
     if (ours != nullptr) {
         if (Row* row = ours->rowOf<Row>(index)) {
             return row;
@@ -115,7 +115,7 @@ Row* rowOf(RowInterface* (IZelTablesUpdatesReader::*getRow)(int), IZelTablesUpda
 
 template <class Table, class RowInterface>
 void applyEntry(Table* (TablesManager::*getTable)() const, RowInterface* (IZelTablesUpdatesReader::*getRow)(int),
-                TablesManager& manager, IZelTablesUpdatesReader& reader, TablesUpdatesReader* ours, int index,
+                TablesManager& manager, IZelTablesUpdatesReader& reader, RowsOfClass* ours, int index,
                 ZelTableUpdateType type) {
     const RefPtr<Table> table = RefPtr<Table>::adopt((manager.*getTable)());
     if (!table) {
@@ -136,7 +136,7 @@ void TablesUpdatesApplier::apply(TablesManager& manager, IZelTablesUpdatesReader
         return;
     }
     // The readers of our own factories keep their rows as their classes.
-    TablesUpdatesReader* const ours = dynamic_cast<TablesUpdatesReader*>(reader);
+    RowsOfClass* const ours = dynamic_cast<RowsOfClass*>(reader);
     for (int i = 0; i < reader->size(); ++i) {
         const int table = reader->getUpdateTable(i);
         const int type = reader->getUpdateType(i);
