@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tables/UpdateOrigin.h"
 #include "velqor2/AddRef.h"
 #include "velqor2/Response.h"
 
@@ -10,7 +11,7 @@
 // Built completely by the response factory (or the login rules) and not changed afterwards, so it
 // may be lent to several listeners and readers on several threads at once; only the count, which
 // starts at 1, is shared.
-class Response : public IZelResponse, public CThreadSafeAddRefImpl {
+class Response : public IZelResponse, public CThreadSafeAddRefImpl, public IUpdateOrigin {
 public:
     // A null request id stores "".
     Response(ZelResponseType type, const char* requestID);
@@ -29,7 +30,7 @@ public:
 
     // Whether the message came from the price-feed session, whose server may change prices only
     // (see TablesUpdatesApplier); false until set, and set only while the response is being built.
-    bool isFromPriceFeed() const noexcept { return m_fromPriceFeed; }
+    bool isFromPriceFeed() const noexcept override { return m_fromPriceFeed; }
     void setFromPriceFeed(bool fromPriceFeed) noexcept { m_fromPriceFeed = fromPriceFeed; }
 
 private:

@@ -1,11 +1,12 @@
 #include "tables/TablesManager.h"
 
 #include "cppevents/Threading.h"
-#include "session/Response.h"
 #include "tables/TablesUpdatesApplier.h"
 #include "tables/calc/CalcRules.h"
+#include "tables/UpdateOrigin.h"
 #include "velqor2/ReaderFactory.h"
 #include "velqor2/Readers.h"
+#include "velqor2/Response.h"
 
 
 TablesManager::TablesManager()
@@ -210,7 +211,7 @@ void TablesManager::ProcessTablesUpdates(IZelResponse* response) {
         }
     }
     // The price-feed session's server may change prices, not the trading tables.
-    const auto* received = dynamic_cast<const Response*>(response);
+    const auto* received = dynamic_cast<const IUpdateOrigin*>(response);
     const bool pricesOnly = received != nullptr && received->isFromPriceFeed();
     const WriteSection section(*this, WriteSection::WhileSessionOpen);
     if (!section) {
