@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "protocol/mox/BizUtils.h"
 #include "session/Strings.h"
 #include "session/SystemProperties.h"
 #include "tables/TablesManager.h"
@@ -215,7 +214,7 @@ int PermissionChecker::getPermission(EZelPermissionType type, const char* instru
     }
     if (instrument != nullptr && instrument[0] != '\0') {
         std::string offerID;
-        if (!BizUtils::getOfferID(m_tablesManager.get(), instrument, offerID)) {
+        if (!m_tablesManager || !m_tablesManager->findOfferID(instrument, offerID)) {
             return PermissionDisabled;
         }
         return _getPermission(type, std::atoi(offerID.c_str()), true);

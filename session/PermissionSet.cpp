@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "protocol/mox/BizUtils.h"
-
 namespace {
 
 // The code of a piece: its leading decimal number (as atoi reads it); 0 when it has none or the
@@ -68,5 +66,7 @@ void PermissionSet::setPermissionStatus(int code, FXPermissionStatus status) {
 }
 
 ZelMarketStatus PermissionSet::marketStatusOf(const char* tradingStatus) noexcept {
-    return BizUtils::getMarketStatus(tradingStatus);
+    return tradingStatus == nullptr || tradingStatus[0] == '\0' || tradingStatus[0] == 'C'
+               ? MarketClosed
+               : MarketOpen;
 }

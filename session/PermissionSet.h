@@ -51,7 +51,10 @@ public:
     void setPermissionStatus(int code, FXPermissionStatus status);
     void clear() noexcept { m_codes.clear(); }
 
-    // The market status of an instrument's TradingStatus text (BizUtils::getMarketStatus).
+    // The market status an instrument's TradingStatus text stands for: MarketClosed for a null
+    // or empty text and for one starting with the capital letter C, MarketOpen otherwise. The
+    // one reading of that text: the trading settings use it, and BizUtils::getMarketStatus
+    // gives it to the parsers.
     static ZelMarketStatus marketStatusOf(const char* tradingStatus) noexcept;
 
 private:

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "protocol/mox/BizUtils.h"
+#include "session/PermissionSet.h"
 #include "session/SystemProperties.h"
 #include "tables/AccountsPropertiesTable.h"
 #include "tables/TablesManager.h"
@@ -183,7 +183,7 @@ ZelMarketStatus TradingSettingsProvider::getMarketStatus(const char* instrument)
     if (!record) {
         return MarketClosed;
     }
-    return BizUtils::getMarketStatus(record->TradingStatus.c_str());
+    return PermissionSet::marketStatusOf(record->TradingStatus.c_str());
 }
 
 int TradingSettingsProvider::getMinTrailingStepForStop() { return m_minTrailingStep.load(); }

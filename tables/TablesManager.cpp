@@ -56,6 +56,22 @@ AccountsPropertiesTable* TablesManager::getAccountsProperties() const {
     return m_accountsProperties.share();
 }
 
+bool TablesManager::findOfferID(const char* symbol, std::string& offerID) const {
+    if (symbol == nullptr) {
+        return false;
+    }
+    const RefPtr<InstrumentsTable> instruments = RefPtr<InstrumentsTable>::adopt(getInstruments());
+    if (!instruments) {
+        return false;
+    }
+    const InstrumentsTable::InstrumentPtr instrument = instruments->findByInstrument(symbol);
+    if (!instrument) {
+        return false;
+    }
+    offerID = instrument->OfferID;
+    return true;
+}
+
 ZelTableManagerMode TablesManager::getTableManagerMode() const noexcept {
     return static_cast<ZelTableManagerMode>(m_mode.load(std::memory_order_acquire));
 }

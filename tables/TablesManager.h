@@ -90,6 +90,9 @@ public:
     // With a reference added; the same objects in every mode.
     InstrumentsTable* getInstruments() const;
     AccountsPropertiesTable* getAccountsProperties() const;
+    // Looks symbol up in the instruments table: true with offerID := the instrument's OfferID
+    // when found; false, offerID unchanged, when not or when symbol is null.
+    bool findOfferID(const char* symbol, std::string& offerID) const;
 
     ZelTableManagerMode getTableManagerMode() const noexcept;
     // Stores mode, whatever its value. TablesOnly or TablesAndReaders without tables: creates

@@ -12,12 +12,13 @@ public:
     BizUtils() = delete;
 
     // The market status an instrument's TradingStatus text stands for: MarketClosed for a null or
-    // empty text and for one starting with the capital letter C, MarketOpen otherwise.
+    // empty text and for one starting with the capital letter C, MarketOpen otherwise
+    // (PermissionSet::marketStatusOf).
     static ZelMarketStatus getMarketStatus(const char* tradingStatus) noexcept;
 
     // Looks symbol up in the manager's instruments table: true with offerID := the instrument's
-    // OfferID when found; false, offerID unchanged, when not, or when manager or symbol is null.
-    // The fourth argument is not read.
+    // OfferID when found; false, offerID unchanged, when not, or when manager or symbol is null
+    // (TablesManager::findOfferID). The fourth argument is not read.
     static bool getOfferID(TablesManager* manager, const char* symbol, std::string& offerID,
                            std::string* unused = nullptr);
 
