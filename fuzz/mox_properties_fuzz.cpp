@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/mox/PropertiesResponseProcessor.h"
 #include "session/PermissionChecker.h"
 #include "session/SystemProperties.h"
 #include "session/TradingSettingsProvider.h"

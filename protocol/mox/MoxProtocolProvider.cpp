@@ -6,6 +6,7 @@
 #include "protocol/mox/InstrumentsParser.h"
 #include "protocol/mox/MoxRequestFactory.h"
 #include "protocol/mox/MoxResponseReaderFactory.h"
+#include "protocol/mox/PropertiesResponseProcessor.h"
 #include "protocol/mox/ResultSetTokenizer.h"
 #include "protocol/mox/TableParsers.h"
 #include "session/SystemProperties.h"

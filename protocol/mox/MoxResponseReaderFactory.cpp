@@ -8,6 +8,7 @@
 #include "protocol/mox/LastOrderUpdatesParser.h"
 #include "protocol/mox/MarketRateParser.h"
 #include "protocol/mox/MoxMessageProcessor.h"
+#include "protocol/mox/PropertiesResponseProcessor.h"
 #include "protocol/mox/ResultSetTokenizer.h"
 #include "protocol/mox/TableParsers.h"
 #include "session/CommandResponseReader.h"

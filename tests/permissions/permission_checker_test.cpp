@@ -3,6 +3,7 @@
 #include <string>
 
 #include "PermissionsFixtures.h"
+#include "protocol/mox/PropertiesResponseProcessor.h"
 #include "session/PermissionChecker.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "PermissionsFixtures.h"
 #include "map/epoch.h"
+#include "protocol/mox/PropertiesResponseProcessor.h"
 #include "session/PermissionChecker.h"
 #include "session/TradingSettingsProvider.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/mox/PropertiesResponseProcessor.h"
 #include "session/RefPtr.h"
 #include "session/SystemProperties.h"
 
