@@ -16,7 +16,7 @@
 
 #include "protocol/mox/ResultSetTokenizer.h"
 #include "protocol/mox/TableParsers.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "tables/OfferRowFactory.h"
 #include "tables/TablesManager.h"
 

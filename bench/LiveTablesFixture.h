@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "protocol/mox/MoxResponseReaderFactory.h"
-#include "session/RefPtr.h"
-#include "session/Response.h"
+#include "session/base/RefPtr.h"
+#include "session/responses/Response.h"
 #include "tables/TablesManager.h"
 #include "tables/TablesSession.h"
 

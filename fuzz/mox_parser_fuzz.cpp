@@ -14,8 +14,8 @@
 #include "protocol/mox/InstrumentsParser.h"
 #include "protocol/mox/LastOrderUpdatesParser.h"
 #include "protocol/mox/MarketRateParser.h"
-#include "protocol/mox/ParserSinks.h"
 #include "protocol/mox/TableParsers.h"
+#include "session/responses/ParserSinks.h"
 #include "tables/OrderRow.h"
 
 #define MOX_FUZZ_OFFERS 0

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "protocol/mox/PropertiesResponseProcessor.h"
-#include "session/PermissionChecker.h"
-#include "session/SystemProperties.h"
-#include "session/TradingSettingsProvider.h"
+#include "session/rules/PermissionChecker.h"
+#include "session/rules/SystemProperties.h"
+#include "session/rules/TradingSettingsProvider.h"
 
 namespace {
 

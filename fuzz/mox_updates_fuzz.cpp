@@ -12,8 +12,8 @@
 
 #include "protocol/mox/MoxMessageProcessor.h"
 #include "protocol/mox/UpdateInstrumentsParserSpecial.h"
-#include "session/PreEventResponseListener.h"
-#include "session/TablesUpdatesReader.h"
+#include "session/responses/PreEventResponseListener.h"
+#include "session/responses/TablesUpdatesReader.h"
 #include "tables/TablesManager.h"
 #include "tables/TablesUpdatesApplier.h"
 

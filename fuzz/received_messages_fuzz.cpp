@@ -18,11 +18,11 @@
 #include "protocol/fix/MarketDataSnapshot.h"
 #include "protocol/fix/RTMPTradeSessionRequest.h"
 #include "protocol/fix/TradingSessionStatus.h"
-#include "session/CommandRequest.h"
-#include "session/FixRequest.h"
-#include "session/RefPtr.h"
-#include "session/Response.h"
-#include "session/ResponseFactory.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/CommandRequest.h"
+#include "session/requests/FixRequest.h"
+#include "session/responses/Response.h"
+#include "session/responses/ResponseFactory.h"
 #include "velqor2/Constants.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "session/RequestCommand.h"
+#include "session/requests/RequestCommand.h"
 
 class IZelRequest;
 class RequestFactoryBase;

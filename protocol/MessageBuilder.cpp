@@ -7,10 +7,10 @@
 #include "protocol/fix/RTMPTradeSessionRequest.h"
 #include "protocol/fix/TradeSessionRequestBatch.h"
 #include "protocol/fix/VRAXCommand.h"
-#include "session/CommandRequest.h"
-#include "session/FixRequest.h"
-#include "session/RTMPInitRequest.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/CommandRequest.h"
+#include "session/requests/FixRequest.h"
+#include "session/requests/RTMPInitRequest.h"
 #include "vexo/BoundException.h"
 
 namespace {

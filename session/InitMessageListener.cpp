@@ -7,8 +7,8 @@
 #include "kwire/IFixDefs.h"
 #include "kwire/IMessage.h"
 #include "protocol/fix/FixObjectFactory.h"
-#include "session/Response.h"
-#include "session/ResponseFactory.h"
+#include "session/responses/Response.h"
+#include "session/responses/ResponseFactory.h"
 #include "velqor2/Requests.h"
 
 InitMessageListener::InitMessageListener(IZelResponseListener* listener,

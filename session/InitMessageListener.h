@@ -2,8 +2,8 @@
 
 #include "kwire/IUserMessageListener.h"
 #include "session/CommunicatorLink.h"
-#include "session/RefPtr.h"
 #include "session/Requests.h"
+#include "session/base/RefPtr.h"
 #include "velqor2/AddRef.h"
 #include "velqor2/Listeners.h"
 

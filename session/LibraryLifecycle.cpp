@@ -8,9 +8,9 @@
 #include "cppevents/Threading.h"
 #include "protocol/mox/UpdateInstrumentsParserSpecial.h"
 #include "schema/ColumnsFactory.h"
-#include "session/OrderRequestHelper.h"
-#include "session/PreEventResponseListener.h"
 #include "session/SessionCreationHelper.h"
+#include "session/requests/OrderRequestHelper.h"
+#include "session/responses/PreEventResponseListener.h"
 #include "velqor2/Constants.h"
 #include "velqor2/Library.h"
 

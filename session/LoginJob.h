@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kwire/AThread.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 
 class IUserSession;
 class LoginData;

@@ -8,9 +8,9 @@
 #include "kwire/IFixDefs.h"
 #include "kwire/IMessage.h"
 #include "protocol/fix/FixObjectFactory.h"
-#include "session/RefPtr.h"
-#include "session/Response.h"
-#include "session/ResponseFactory.h"
+#include "session/base/RefPtr.h"
+#include "session/responses/Response.h"
+#include "session/responses/ResponseFactory.h"
 #include "velqor2/Requests.h"
 
 namespace {

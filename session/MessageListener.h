@@ -6,9 +6,9 @@
 #include "kwire/IUserMessageListener.h"
 #include "session/CommunicatorLink.h"
 #include "session/LoginSecrets.h"
-#include "session/RefPtr.h"
 #include "session/Requests.h"
 #include "session/ResponseListeners.h"
+#include "session/base/RefPtr.h"
 #include "velqor2/AddRef.h"
 
 class IMessage;

@@ -14,7 +14,7 @@
 #include "session/ServerCommunicator.h"
 #include "session/SessionCreationHelper.h"
 #include "session/StatusListener.h"
-#include "session/Strings.h"
+#include "session/base/Strings.h"
 #include "velqor2/Constants.h"
 
 namespace {

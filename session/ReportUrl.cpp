@@ -6,11 +6,11 @@
 #include <cstring>
 #include <utility>
 
-#include "session/PermissionChecker.h"
-#include "session/SystemProperties.h"
-#include "vexo/date.h"
+#include "session/rules/PermissionChecker.h"
+#include "session/rules/SystemProperties.h"
 #include "velqor2/Readers.h"
 #include "velqor2/Rows.h"
+#include "vexo/date.h"
 
 namespace {
 

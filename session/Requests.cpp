@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "velqor2/Requests.h"
 
 Requests::~Requests() {

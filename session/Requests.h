@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kwire/Mutex.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 
 class IUserSession;
 class IZelRequest;

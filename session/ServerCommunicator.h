@@ -13,9 +13,9 @@
 #include "session/LockedRef.h"
 #include "session/LoginData.h"
 #include "session/LoginSecrets.h"
-#include "session/RefPtr.h"
 #include "session/ResponseListeners.h"
 #include "session/ZelSessionDescriptor.h"
+#include "session/base/RefPtr.h"
 #include "velqor2/Enums.h"
 #include "velqor2/Listeners.h"
 

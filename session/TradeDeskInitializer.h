@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "session/RefPtr.h"
-#include "session/RequestCommand.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/RequestCommand.h"
 #include "velqor2/Enums.h"
 #include "velqor2/Listeners.h"
 

@@ -1,7 +1,7 @@
 #include "session/ZelSessionDescriptor.h"
 
 #include "kwire/TradingSessionDesc.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 
 namespace {
 

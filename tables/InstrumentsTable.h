@@ -10,9 +10,9 @@
 
 #include "cppevents/Event.h"
 #include "map/hash_map.h"
-#include "session/PermissionSet.h"
 #include "tables/Instrument.h"
 #include "tables/InstrumentDependents.h"
+#include "tables/PermissionSet.h"
 #include "velqor2/AddRef.h"
 
 // The instruments of one login: one Instrument record per offer id, found by offer id or by

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "session/base/RefPtr.h"
 #include "tables/InstrumentsTable.h"
 #include "tables/OfferRow.h"
-#include "session/RefPtr.h"
 
 // Builds offer rows from parsed Offer records: completes each offer from its instrument, adds the
 // instrument's price adjustments to the raw prices and sets the row's validity flags of the

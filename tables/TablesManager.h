@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "session/base/RefPtr.h"
 #include "tables/AccountsPropertiesTable.h"
 #include "tables/ClearableLink.h"
 #include "tables/InstrumentsTable.h"
-#include "session/RefPtr.h"
 #include "tables/TGenericTables.h"
 #include "tables/TablesSession.h"
 #include "tables/WriterLock.h"

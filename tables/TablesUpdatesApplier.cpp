@@ -3,7 +3,7 @@
 #include <string>
 #include <type_traits>
 
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "tables/RowsOfClass.h"
 #include "tables/TablesManager.h"
 #include "velqor2/Readers.h"

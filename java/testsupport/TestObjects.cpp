@@ -12,20 +12,20 @@
 
 #include "Jni.h"
 #include "com_ostrix2_TestSupport.h"
-#include "velqor2.h"
 #include "kwire/server/ScriptedServer.h"
 #include "protocol/mox/MoxRequestFactory.h"
 #include "schema/ColumnsFactory.h"
 #include "schema/TableColumnCollection.h"
-#include "session/CommandRequest.h"
-#include "session/OrderRequestHelper.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/CommandRequest.h"
+#include "session/requests/OrderRequestHelper.h"
 #include "tables/AccountRow.h"
 #include "tables/ClosedTradeRow.h"
 #include "tables/MessageRow.h"
 #include "tables/OfferRow.h"
 #include "tables/OrderRow.h"
 #include "tables/TradeRow.h"
+#include "velqor2.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "protocol/mox/MoxColumns.h"
-#include "session/CommandResponseReader.h"
-#include "session/OrderResponseReader.h"
+#include "session/responses/CommandResponseReader.h"
+#include "session/responses/OrderResponseReader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "protocol/mox/BizUtils.h"
 
 #include "protocol/mox/MessageTableTextFieldDecoder.h"
-#include "session/PermissionSet.h"
+#include "tables/PermissionSet.h"
 #include "tables/TablesManager.h"
 
 ZelMarketStatus BizUtils::getMarketStatus(const char* tradingStatus) noexcept {

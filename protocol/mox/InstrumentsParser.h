@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "protocol/mox/RecordLineParser.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "tables/Instrument.h"
 #include "tables/InstrumentsTable.h"
 #include "tables/TGenericTables.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "protocol/mox/ParserSinks.h"
 #include "protocol/mox/RecordLineParser.h"
+#include "session/responses/ParserSinks.h"
 #include "tables/Order.h"
 
 // Reads a last-order-update reply: a header line, then a line of: any first field, the update

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "protocol/mox/ParserSinks.h"
 #include "protocol/mox/RecordLineParser.h"
-#include "session/MarketRate.h"
+#include "session/responses/MarketRate.h"
+#include "session/responses/ParserSinks.h"
 
 // Reads a price-history reply into bars: the text has no header, every line (line 0 included)
 // is one bar: UTC time stamp (as the messaging library's CUTCTimestamp reads it, e.g.

@@ -8,8 +8,8 @@
 #include "protocol/mox/TableParsers.h"
 #include "protocol/mox/UpdateInstrumentsParser.h"
 #include "protocol/mox/UpdateTableParsers.h"
-#include "session/RefPtr.h"
-#include "session/TablesUpdatesReader.h"
+#include "session/base/RefPtr.h"
+#include "session/responses/TablesUpdatesReader.h"
 
 // Reads a MOX update message (a server push) into a tables-updates reader.
 //

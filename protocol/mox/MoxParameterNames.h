@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/RequestParams.h"
+#include "session/requests/RequestParams.h"
 
 // The exported wire-name globals of MOX requests (velqor2/MoxParameterNames.h) by internal key.
 class MoxParameterNames {

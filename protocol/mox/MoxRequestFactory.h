@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "session/RequestFactoryBase.h"
+#include "session/requests/RequestFactoryBase.h"
 
 class CommandRequest;
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "session/ResponseReaderFactory.h"
+#include "protocol/ResponseReaderFactory.h"
 
 class Response;
 

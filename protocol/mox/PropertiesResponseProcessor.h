@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/SystemProperties.h"
+#include "session/rules/SystemProperties.h"
 
 // Parses the MOX properties reply: a status line, then items "name;value;" (usually one per
 // line). Every user builds it with ';' and '\n'.

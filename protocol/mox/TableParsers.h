@@ -37,9 +37,9 @@
 #include <memory>
 #include <utility>
 
-#include "protocol/mox/ParserSinks.h"
 #include "protocol/mox/RecordLineParser.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
+#include "session/responses/ParserSinks.h"
 #include "tables/OfferRowFactory.h"
 #include "tables/TGenericTables.h"
 #include "velqor2/Enums.h"

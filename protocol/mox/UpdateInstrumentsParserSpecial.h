@@ -3,7 +3,7 @@
 #include <string>
 
 #include "protocol/mox/RecordLineParser.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "tables/Instrument.h"
 #include "tables/InstrumentsTable.h"
 

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "protocol/mox/TableParsers.h"
-#include "session/TablesUpdatesReader.h"
+#include "session/responses/TablesUpdatesReader.h"
 
 namespace velqor2::mox {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "session/SystemProperties.h"
+#include "session/rules/SystemProperties.h"
 
 CommandSAXParser::CommandSAXParser(PropertiesResponseReader* reader) noexcept : m_reader(reader) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "tables/TGenericTables.h"
 #include "velqor2/Enums.h"
 #include "vexoxml/IXmlParserHandler.h"

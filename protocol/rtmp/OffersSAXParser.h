@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "session/RefPtr.h"
-#include "session/TGenericTableResponseReader.h"
+#include "session/base/RefPtr.h"
+#include "session/responses/TGenericTableResponseReader.h"
 #include "tables/TGenericTables.h"
 #include "velqor2/Enums.h"
 #include "vexoxml/IXmlParserHandler.h"

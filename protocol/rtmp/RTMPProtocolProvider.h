@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "protocol/IProtocolProvider.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 
 class IUserSession;
 class InstrumentsTable;

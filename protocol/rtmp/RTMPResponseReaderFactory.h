@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/ResponseReaderFactory.h"
-#include "session/TGenericTableResponseReader.h"
+#include "protocol/ResponseReaderFactory.h"
+#include "session/responses/TGenericTableResponseReader.h"
 
 class CLevel2MarketDataSnapshot;
 class CMDQuote;

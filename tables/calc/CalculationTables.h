@@ -8,7 +8,7 @@
 
 #include "map/epoch.h"
 #include "map/hash_map.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "velqor2/Tables.h"
 
 class InstrumentsTable;

@@ -10,7 +10,7 @@
 
 #include "tables/calc/CalculationTables.h"
 
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "tables/TGenericTables.h"
 
 namespace velqor2::calc {

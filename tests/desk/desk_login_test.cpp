@@ -16,8 +16,8 @@
 #include "kwire/IMessageFactory.h"
 #include "kwire/Owned.h"
 #include "kwire/server/ScriptedServer.h"
-#include "session/RefPtr.h"
-#include "session/Response.h"
+#include "session/base/RefPtr.h"
+#include "session/responses/Response.h"
 #include "velqor2.h"
 
 // Logins that go all the way to Connected: the trade desk is built from the initial messages the

@@ -8,15 +8,15 @@
 #include "protocol/ProtocolProviderFactory.h"
 #include "protocol/mox/MoxProtocolProvider.h"
 #include "protocol/mox/MoxResponseReaderFactory.h"
-#include "session/LoginRules.h"
-#include "session/RequestFactoryBase.h"
-#include "session/RefPtr.h"
-#include "session/Response.h"
-#include "velqor2/Timeframes.h"
-#include "session/SystemProperties.h"
-#include "session/TradeDesk.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/RequestFactoryBase.h"
+#include "session/responses/Response.h"
+#include "session/rules/LoginRules.h"
+#include "session/rules/SystemProperties.h"
+#include "session/rules/TradeDesk.h"
 #include "tables/InstrumentsTable.h"
 #include "tables/TablesManager.h"
+#include "velqor2/Timeframes.h"
 
 // The parts a login's trade desk is made of, each on its own: the protocol choice, the MOX
 // provider filling a desk, the desk itself and the login rules.

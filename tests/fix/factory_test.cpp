@@ -8,7 +8,7 @@
 #include "kwire/Owned.h"
 #include "protocol/fix/FixObjectFactory.h"
 #include "protocol/fix/MoxMessage.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "tests/fix/WireSession.h"
 #include "vexo/BoundException.h"
 

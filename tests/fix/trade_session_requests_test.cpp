@@ -13,9 +13,9 @@
 #include "protocol/fix/RTMPTradeSessionRequest.h"
 #include "protocol/fix/TradeSessionRequestBatch.h"
 #include "protocol/fix/VRAXCommand.h"
-#include "session/RefPtr.h"
-#include "tests/fix/WireSession.h"
+#include "session/base/RefPtr.h"
 #include "tests/fix/ThrowsBound.h"
+#include "tests/fix/WireSession.h"
 #include "vexo/BoundException.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "session/InstrumentPermissions.h"
-#include "session/PermissionSet.h"
+#include "session/base/RefPtr.h"
+#include "session/rules/InstrumentPermissions.h"
 #include "tables/AccountsPropertiesTable.h"
 #include "tables/InstrumentDependents.h"
 #include "tables/InstrumentsTable.h"
 #include "tables/OfferRowFactory.h"
-#include "session/RefPtr.h"
+#include "tables/PermissionSet.h"
 
 // The instruments table with its permission sets and change events, the offer-row factory, the
 // permission checker's cache of sets, and the account-properties table.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TablesTestSupport.h"
-#include "session/InstrumentPermissions.h"
+#include "session/rules/InstrumentPermissions.h"
 
 // The live tables, the instruments and account-properties tables and the session link under
 // several threads at once. Final states are checked after the threads join; what would be a data

@@ -23,10 +23,10 @@
 #include "kwire/Owned.h"
 #include "kwire/server/ScriptedServer.h"
 #include "protocol/fix/FixGroupList.h"
-#include "session/CommandRequest.h"
-#include "session/RefPtr.h"
-#include "session/Response.h"
 #include "session/ServerCommunicator.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/CommandRequest.h"
+#include "session/responses/Response.h"
 
 namespace wire {
 

@@ -7,7 +7,7 @@
 #include "kwire/ConnectionManagerEx.h"
 #include "kwire/IUserSession.h"
 #include "session/MessageListener.h"
-#include "session/PreEventResponseListener.h"
+#include "session/responses/PreEventResponseListener.h"
 #include "tables/InstrumentsTable.h"
 #include "tables/TablesManager.h"
 

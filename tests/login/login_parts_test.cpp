@@ -8,10 +8,10 @@
 #include "kwire/TradingSessionDesc.h"
 #include "session/LoginData.h"
 #include "session/LoginJob.h"
-#include "session/RefPtr.h"
 #include "session/Requests.h"
-#include "session/Strings.h"
 #include "session/ZelSessionDescriptor.h"
+#include "session/base/RefPtr.h"
+#include "session/base/Strings.h"
 #include "velqor2/Constants.h"
 #include "velqor2/Requests.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "../support/ResultSetText.h"
-#include "protocol/mox/ParserSinks.h"
 #include "protocol/mox/ResultSetTokenizer.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
+#include "session/responses/ParserSinks.h"
 #include "tables/InstrumentsTable.h"
 #include "tables/OrderRow.h"
 #include "vexo/date.h"

@@ -13,7 +13,7 @@
 #include "protocol/mox/BizUtils.h"
 #include "protocol/mox/MessageTableTextFieldDecoder.h"
 #include "protocol/mox/TimeUtils.h"
-#include "session/PermissionSet.h"
+#include "tables/PermissionSet.h"
 #include "tables/TablesManager.h"
 
 // The MOX text helpers: time stamps, market status, the offer id of a symbol, base64, and the

@@ -11,9 +11,9 @@
 #include "kwire/Diagnostics.h"
 #include "protocol/MessageBuilder.h"
 #include "protocol/mox/MoxRequestFactory.h"
-#include "session/CommandRequest.h"
-#include "session/RefPtr.h"
-#include "session/ValueMap.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/CommandRequest.h"
+#include "session/requests/ValueMap.h"
 #include "tests/fix/WireSession.h"
 
 // One value of a test parameter map: a text, an int or a double, set with the matching setter.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "session/LibraryLifecycle.h"
-#include "session/OrderRequestHelper.h"
+#include "session/requests/OrderRequestHelper.h"
 
 // The rules are filled when the library loads and destroyed when it unloads; a second unload
 // frees nothing twice, and the next load fills a fresh table once.

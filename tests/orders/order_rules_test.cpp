@@ -4,7 +4,7 @@
 
 #include "protocol/mox/MoxRequestFactory.h"
 #include "session/LibraryLifecycle.h"
-#include "session/OrderRequestHelper.h"
+#include "session/requests/OrderRequestHelper.h"
 
 namespace {
 

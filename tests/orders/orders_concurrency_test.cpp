@@ -12,9 +12,9 @@
 #include "kwire/TradingSessionDesc.h"
 #include "kwire/server/ScriptedServer.h"
 #include "protocol/mox/MoxRequestFactory.h"
-#include "session/OrderRequestHelper.h"
-#include "session/RefPtr.h"
-#include "session/ValueMap.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/OrderRequestHelper.h"
+#include "session/requests/ValueMap.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "session/RefPtr.h"
-#include "session/RequestFactoryBase.h"
-#include "session/TimeFrame.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/RequestFactoryBase.h"
+#include "session/requests/TimeFrame.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "session/RefPtr.h"
-#include "session/SystemProperties.h"
+#include "session/base/RefPtr.h"
+#include "session/rules/SystemProperties.h"
 #include "tables/Account.h"
 #include "tables/AccountRow.h"
 #include "tables/Instrument.h"

@@ -4,7 +4,7 @@
 
 #include "PermissionsFixtures.h"
 #include "protocol/mox/PropertiesResponseProcessor.h"
-#include "session/PermissionChecker.h"
+#include "session/rules/PermissionChecker.h"
 
 namespace {
 

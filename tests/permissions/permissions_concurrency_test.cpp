@@ -10,8 +10,8 @@
 #include "PermissionsFixtures.h"
 #include "map/epoch.h"
 #include "protocol/mox/PropertiesResponseProcessor.h"
-#include "session/PermissionChecker.h"
-#include "session/TradingSettingsProvider.h"
+#include "session/rules/PermissionChecker.h"
+#include "session/rules/TradingSettingsProvider.h"
 
 namespace {
 

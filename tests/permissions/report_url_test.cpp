@@ -5,8 +5,8 @@
 #include <string>
 
 #include "PermissionsFixtures.h"
-#include "session/PermissionChecker.h"
 #include "session/ReportUrl.h"
+#include "session/rules/PermissionChecker.h"
 #include "vexo/date.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "protocol/mox/PropertiesResponseProcessor.h"
-#include "session/RefPtr.h"
-#include "session/SystemProperties.h"
+#include "session/base/RefPtr.h"
+#include "session/rules/SystemProperties.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "PermissionsFixtures.h"
-#include "session/TradingSettingsProvider.h"
+#include "session/rules/TradingSettingsProvider.h"
 #include "tables/AccountsPropertiesTable.h"
 
 namespace {

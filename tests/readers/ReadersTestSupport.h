@@ -9,7 +9,7 @@
 #include "../livetables/TablesTestSupport.h"
 #include "../mox/MoxTestSupport.h"
 #include "protocol/mox/MoxResponseReaderFactory.h"
-#include "session/Response.h"
+#include "session/responses/Response.h"
 #include "tables/TablesManager.h"
 
 // Fixtures of the reader tests: MOX reply and update texts built from their columns, responses

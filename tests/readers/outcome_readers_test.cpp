@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ReadersTestSupport.h"
-#include "session/MarketDataSnapshotResponse.h"
-#include "session/MarketDataSnapshotResponseReader.h"
-#include "session/OrderResponseReader.h"
+#include "session/responses/MarketDataSnapshotResponse.h"
+#include "session/responses/MarketDataSnapshotResponseReader.h"
+#include "session/responses/OrderResponseReader.h"
 
 // The readers of command, order and last-order-update replies and of price history, as the MOX
 // reader factory fills them.

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ReadersTestSupport.h"
-#include "session/TGenericTableResponseReader.h"
-#include "session/TablesUpdatesReader.h"
+#include "session/responses/TGenericTableResponseReader.h"
+#include "session/responses/TablesUpdatesReader.h"
 #include "velqor2/Columns.h"
 
 // The table response readers, the tables-updates reader, and the reader-factory base: its table

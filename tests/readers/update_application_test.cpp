@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ReadersTestSupport.h"
-#include "session/TablesUpdatesReader.h"
+#include "session/responses/TablesUpdatesReader.h"
 #include "tables/TablesUpdatesApplier.h"
 
 // Server updates applied to the live tables: pushes delivered through the session's listeners to

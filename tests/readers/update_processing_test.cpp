@@ -6,8 +6,8 @@
 #include "ReadersTestSupport.h"
 #include "protocol/mox/MoxMessageProcessor.h"
 #include "protocol/mox/UpdateInstrumentsParserSpecial.h"
-#include "session/PreEventResponseListener.h"
-#include "session/TablesUpdatesReader.h"
+#include "session/responses/PreEventResponseListener.h"
+#include "session/responses/TablesUpdatesReader.h"
 
 // MOX update processing: update messages read into a tables-updates reader, the offer lines of
 // an update into an offers reader, and instrument lines into the instruments table.

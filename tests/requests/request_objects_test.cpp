@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "protocol/fix/RTMPTradeSessionRequest.h"
-#include "session/CommandRequest.h"
-#include "session/FixRequest.h"
-#include "session/RTMPInitRequest.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/CommandRequest.h"
+#include "session/requests/FixRequest.h"
+#include "session/requests/RTMPInitRequest.h"
 
 namespace {
 

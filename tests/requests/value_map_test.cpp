@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "session/RefPtr.h"
-#include "session/ValueMap.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/ValueMap.h"
 #include "tests/support/DecimalCommaLocale.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "kwire/IFixDefs.h"
-#include "session/CommandRequest.h"
-#include "session/RefPtr.h"
-#include "session/Response.h"
-#include "session/ResponseFactory.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/CommandRequest.h"
+#include "session/responses/Response.h"
+#include "session/responses/ResponseFactory.h"
 #include "tests/responses/Messages.h"
 
 namespace {

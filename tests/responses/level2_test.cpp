@@ -8,7 +8,7 @@
 #include "kwire/IFixDefs.h"
 #include "protocol/fix/FixObjectFactory.h"
 #include "protocol/fix/Level2MarketDataSnapshot.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "tests/fix/WireSession.h"
 #include "tests/responses/Messages.h"
 #include "vexo/date.h"

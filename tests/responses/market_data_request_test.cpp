@@ -8,7 +8,7 @@
 #include "protocol/fix/FixObjectFactory.h"
 #include "protocol/fix/MarketDataRequest.h"
 #include "protocol/fix/MarketDataRequestReject.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "tests/fix/WireSession.h"
 #include "tests/responses/Messages.h"
 #include "vexo/date.h"

@@ -6,7 +6,7 @@
 #include "kwire/IFixDefs.h"
 #include "protocol/fix/FixObjectFactory.h"
 #include "protocol/fix/MarketDataSnapshot.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "tests/fix/WireSession.h"
 #include "tests/responses/Messages.h"
 #include "tests/support/DecimalCommaLocale.h"

@@ -10,7 +10,7 @@
 #include "protocol/fix/ResponseBatch.h"
 #include "protocol/fix/VRAXRequestReject.h"
 #include "protocol/fix/VRAXResponse.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "tests/fix/ThrowsBound.h"
 #include "tests/fix/WireSession.h"
 #include "tests/responses/Messages.h"

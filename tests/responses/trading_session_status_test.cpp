@@ -7,7 +7,7 @@
 #include "protocol/fix/FixObjectFactory.h"
 #include "protocol/fix/TradingSessionStatus.h"
 #include "protocol/fix/TradingSessionStatusRequest.h"
-#include "session/RefPtr.h"
+#include "session/base/RefPtr.h"
 #include "tests/fix/WireSession.h"
 #include "tests/responses/Messages.h"
 #include "vexo/date.h"

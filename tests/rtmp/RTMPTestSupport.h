@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "session/SystemProperties.h"
+#include "session/rules/SystemProperties.h"
 
 // Fixtures of RTMP server XML, as the server writes them.
 namespace rtmp_test {

@@ -15,13 +15,13 @@
 #include "protocol/fix/FixObjectFactory.h"
 #include "protocol/mox/MoxRequestFactory.h"
 #include "protocol/mox/MoxResponseReaderFactory.h"
-#include "session/BaseRequest.h"
-#include "velqor2/Readers.h"
-#include "session/RefPtr.h"
-#include "session/Response.h"
-#include "session/ResponseFactory.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/BaseRequest.h"
+#include "session/responses/Response.h"
+#include "session/responses/ResponseFactory.h"
 #include "simserver/PriceGenerator.h"
 #include "simserver/PriceHistory.h"
+#include "velqor2/Readers.h"
 
 // Price history from the simulated server as the client asks for it and reads it: the request
 // built by the client's request factory, the reply turned into a response by the client's

@@ -11,12 +11,12 @@
 #include "protocol/mox/AccountPropertiessParser.h"
 #include "protocol/mox/InstrumentsParser.h"
 #include "protocol/mox/MoxRequestFactory.h"
-#include "protocol/mox/ParserSinks.h"
 #include "protocol/mox/TableParsers.h"
 #include "protocol/mox/TimeUtils.h"
-#include "session/BaseRequest.h"
-#include "session/RefPtr.h"
-#include "session/ValueMap.h"
+#include "session/base/RefPtr.h"
+#include "session/requests/BaseRequest.h"
+#include "session/requests/ValueMap.h"
+#include "session/responses/ParserSinks.h"
 #include "simserver/PriceGenerator.h"
 
 // The simulated server as a client meets it: the login through a kwire user session, the initial

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ZoneTestSupport.h"
-#include "session/TimeConverter.h"
+#include "session/time/TimeConverter.h"
 
 // The server zone set again and again while other threads convert to and from it: every
 // conversion sees one whole record, the old or the new one.

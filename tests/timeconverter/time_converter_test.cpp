@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ZoneTestSupport.h"
-#include "session/TimeConverter.h"
+#include "session/time/TimeConverter.h"
 
 // Conversions between the four zones, and how the converter fills its local, US Eastern and
 // server records. The machine's zone is set through TZ for each test, before the converter is

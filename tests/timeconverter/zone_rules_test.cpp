@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ZoneTestSupport.h"
-#include "session/TimeConverter.h"
-#include "session/TzifData.h"
+#include "session/time/TimeConverter.h"
+#include "session/time/TzifData.h"
 
 // Zone records derived from compiled zone files: Debian's tzdata files, files built in memory
 // (the shapes real files rarely show, and broken ones), and what the file reader refuses.

@@ -1,0 +1,19 @@
+// Anchors of the response readers and their factory.
+#include "session/base/InterfaceAnchor.h"
+#include "velqor2/ReaderFactory.h"
+#include "velqor2/Readers.h"
+
+VELQOR2_INTERFACE_ANCHOR(IZelResponseReaderFactory);
+VELQOR2_INTERFACE_ANCHOR(IZelGenericTableResponseReader);
+VELQOR2_INTERFACE_ANCHOR(IZelOffersTableResponseReader);
+VELQOR2_INTERFACE_ANCHOR(IZelAccountsTableResponseReader);
+VELQOR2_INTERFACE_ANCHOR(IZelOrdersTableResponseReader);
+VELQOR2_INTERFACE_ANCHOR(IZelTradesTableResponseReader);
+VELQOR2_INTERFACE_ANCHOR(IZelClosedTradesTableResponseReader);
+VELQOR2_INTERFACE_ANCHOR(IZelMessagesTableResponseReader);
+VELQOR2_INTERFACE_ANCHOR(IZelCommandResponseReader);
+VELQOR2_INTERFACE_ANCHOR(IZelOrderResponseReader);
+VELQOR2_INTERFACE_ANCHOR(IZelLastOrderUpdateResponseReader);
+VELQOR2_INTERFACE_ANCHOR(IZelMarketDataSnapshotResponseReader);
+VELQOR2_INTERFACE_ANCHOR(IZelSystemPropertiesReader);
+VELQOR2_INTERFACE_ANCHOR(IZelTablesUpdatesReader);
