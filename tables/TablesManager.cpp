@@ -2,8 +2,8 @@
 
 #include "cppevents/Threading.h"
 #include "tables/TablesUpdatesApplier.h"
-#include "tables/calc/CalcRules.h"
 #include "tables/UpdateOrigin.h"
+#include "tables/calc/CalcRules.h"
 #include "velqor2/ReaderFactory.h"
 #include "velqor2/Readers.h"
 #include "velqor2/Response.h"
