@@ -159,13 +159,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t k = 0; k < 5 && transitions > 0; ++k) {
         moments[count++] = static_cast<time_t>(zone.transitionTime(k * (transitions - 1) / 4));
     }
+    // Records differ only where the moment falls among other transitions: conversions are
+    // checked once per distinct record (the record is cleared whole before it is filled).
+    TIME_ZONE_INFORMATION checked[16];
+    size_t checkedCount = 0;
     for (size_t i = 0; i < count; ++i) {
         for (const bool named : {true, false}) {
-            TIME_ZONE_INFORMATION record;
+            TIME_ZONE_INFORMATION& record = checked[checkedCount];
             if (!TimeConverter::readZoneData(&record, data, size, named, moments[i])) {
                 fail();  // the bytes parsed above
             }
-            checkConversions(record, data, size);
+            bool seen = false;
+            for (size_t k = 0; k < checkedCount && !seen; ++k) {
+                seen = std::memcmp(&checked[k], &record, sizeof record) == 0;
+            }
+            if (!seen) {
+                checkConversions(record, data, size);
+                ++checkedCount;
+            }
         }
     }
     return 0;
