@@ -29,18 +29,47 @@ std::size_t lengthOf(char32_t code) {
     return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
 }
 
-// Length of the sequence of modified UTF-8 at text, 0 when it is not one.
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length of the sequence of modified UTF-8 at text, 0 when it is not one: one byte for U+0001 to
+// U+007F, two for U+0080 to U+07FF and for U+0000 (C0 80), three for U+0800 to U+FFFF (each half
+// of a surrogate pair on its own). Longer forms of a character than these are not modified
+// UTF-8: the virtual machine would read C0 AF as '/', a character the library never saw.
 std::size_t modifiedUtf8Sequence(const unsigned char* text) {
     const unsigned char lead = text[0];
     if (lead < 0x80) {
         return 1;
     }
-    auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
-    if ((lead & 0xE0) == 0xC0) {
-        return continuation(text[1]) ? 2 : 0;
+    if ((lead & 0xE0) == 0xC0 && isContinuation(text[1])) {
+        return lead >= 0xC2 || (lead == 0xC0 && text[1] == 0x80) ? 2 : 0;
     }
-    if ((lead & 0xF0) == 0xE0) {
-        return continuation(text[1]) && continuation(text[2]) ? 3 : 0;
+    if ((lead & 0xF0) == 0xE0 && isContinuation(text[1]) && isContinuation(text[2])) {
+        return lead != 0xE0 || text[1] >= 0xA0 ? 3 : 0;
+    }
+    return 0;
+}
+
+// Length of the sequence of standard UTF-8 at text and its character in code, 0 when no valid
+// sequence starts there: the shortest form of a character, no surrogate, nothing above U+10FFFF.
+std::size_t utf8Sequence(const unsigned char* text, char32_t& code) {
+    const unsigned char lead = text[0];
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF && isContinuation(text[1])) {
+        code = ((lead & 0x1Fu) << 6) | (text[1] & 0x3Fu);
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0 && isContinuation(text[1]) && isContinuation(text[2])) {
+        code = ((lead & 0x0Fu) << 12) | ((text[1] & 0x3Fu) << 6) | (text[2] & 0x3Fu);
+        return code >= 0x800 && (code < 0xD800 || code > 0xDFFF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4 && isContinuation(text[1]) && isContinuation(text[2]) &&
+        isContinuation(text[3])) {
+        code = ((lead & 0x07u) << 18) | ((text[1] & 0x3Fu) << 12) | ((text[2] & 0x3Fu) << 6) |
+               (text[3] & 0x3Fu);
+        return code >= 0x10000 && code <= 0x10FFFF ? 4 : 0;
     }
     return 0;
 }
@@ -111,27 +140,12 @@ bool isModifiedUtf8(const char* text) noexcept {
 std::u16string decodeUtf8(const char* text) {
     std::u16string result;
     const auto* p = reinterpret_cast<const unsigned char*>(text);
-    auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
     while (*p != 0) {
-        const unsigned char lead = *p;
-        char32_t code = 0xFFFD;
-        std::size_t length = 1;
-        if (lead < 0x80) {
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0 && continuation(p[1])) {
-            code = ((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-            length = 2;
-        } else if ((lead & 0xF0) == 0xE0 && continuation(p[1]) && continuation(p[2])) {
-            code = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-            length = 3;
-        } else if ((lead & 0xF8) == 0xF0 && continuation(p[1]) && continuation(p[2]) &&
-                   continuation(p[3])) {
-            code = ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) |
-                   (p[3] & 0x3Fu);
-            length = 4;
-            if (code > 0x10FFFF) {
-                code = 0xFFFD;
-            }
+        char32_t code = 0;
+        std::size_t length = utf8Sequence(p, code);
+        if (length == 0) {
+            code = kReplacement;
+            length = 1;
         }
         if (code >= 0x10000) {
             code -= 0x10000;

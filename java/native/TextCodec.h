@@ -17,7 +17,9 @@
 // Way out: a library text that is already modified UTF-8 (what the virtual machine reads
 // directly, isModifiedUtf8) goes to Java as it is; any other text (four-byte sequences from a
 // server, stray bytes) is decoded as UTF-8 with U+FFFD for each byte that starts no valid
-// sequence (decodeUtf8).
+// sequence (decodeUtf8). Neither way reads a longer form of a character than its shortest one
+// (C0 AF is not '/'), nor an encoded surrogate as standard UTF-8, so the characters Java sees
+// are the ones the library's own checks of the bytes saw.
 //
 // Every function reads only within the units or the NUL-ended text it is given, keeps no state
 // and may run on any thread.
@@ -32,10 +34,12 @@ void encodeUtf8(const char16_t* units, std::size_t count, char* out) noexcept;
 // The same as a string.
 std::string encodeUtf8(const char16_t* units, std::size_t count);
 
-// Whether the NUL-ended text is modified UTF-8: sequences of one to three bytes only.
+// Whether the NUL-ended text is modified UTF-8: characters of one to three bytes in their
+// shortest form, U+0000 as C0 80, surrogates (the halves of a pair) as three bytes each.
 bool isModifiedUtf8(const char* text) noexcept;
 // UTF-16 of the NUL-ended standard UTF-8 text, U+FFFD for every byte that starts no valid
-// sequence.
+// sequence (a character in its shortest form, no surrogate, none above U+10FFFF); decoding then
+// goes on at the next byte.
 std::u16string decodeUtf8(const char* text);
 
 }  // namespace ostrix2
