@@ -22,6 +22,7 @@
 
 #include "protocol/mox/MoxProtocolProvider.h"
 #include "protocol/mox/MoxResponseReaderFactory.h"
+#include "protocol/mox/PropertiesResponseProcessor.h"
 #include "protocol/mox/UpdateInstrumentsParserSpecial.h"
 #include "session/responses/PreEventResponseListener.h"
 #include "session/responses/Response.h"
@@ -141,7 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         texts.push_back("");
     }
 
-    MoxProtocolProvider provider(nullptr);
+    // The provider is kept across inputs (making its request factory is a tenth of an input's
+    // time); the marker it learned from the last input is set back to the default first. The desk
+    // is made for every input: its instruments table never lets an entry go.
+    static MoxProtocolProvider* const kept = new MoxProtocolProvider(nullptr);
+    static SystemProperties* const defaults = new SystemProperties(
+        PropertiesResponseProcessor(';', '\n').parse("0\nNON_CHANGED_VALUE;!=;\n"));
+    MoxProtocolProvider& provider = *kept;
+    provider.initNothingFieldValue(defaults);
     auto desk = RefPtr<TradeDesk>::adopt(new TradeDesk(kind));
     auto manager = RefPtr<TablesManager>::adopt(desk->getTablesManager());
     manager->setTableManagerMode(mode);
