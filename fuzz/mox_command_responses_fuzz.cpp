@@ -22,12 +22,13 @@ namespace {
 
 using Fields = std::vector<std::string>;
 
-// The lines of a result-set text and their fields: a final line feed ends the last line, a
-// final ';' ends a line's last field, and an empty line has no fields.
+// The first two lines of a result-set text (all the readers look at) and their fields: a final
+// line feed ends the last line, a final ';' ends a line's last field, and an empty line has no
+// fields.
 std::vector<Fields> split(const std::string& text) {
     std::vector<Fields> lines;
     std::size_t start = 0;
-    while (start < text.size()) {
+    while (start < text.size() && lines.size() < 2) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) {
             end = text.size();
