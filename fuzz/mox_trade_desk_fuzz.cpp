@@ -9,9 +9,10 @@
 // and the user kind (bits 1-2); the rest is up to six texts separated by NUL bytes, in the order
 // above (properties, instruments, margins, accounts, offers, push); a missing text is empty.
 //
-// Checks: every stored row has its id cell and is found by it, getCell and isCellValid answer
-// null/false outside the table, the marker the provider hands on is the property's when that is
-// set, and the push's rows are of their tables. LeakSanitizer finds rows or tables left behind.
+// Checks, before and after the push: every stored row has its id cell and is found by it, a walk
+// of each table meets as many rows as it counts, getCell and isCellValid answer null/false
+// outside the rows and columns; and the marker the provider hands on is the property's when that
+// is set, "!=" otherwise. LeakSanitizer finds rows or tables left behind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
