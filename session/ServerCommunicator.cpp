@@ -17,6 +17,7 @@
 #include "session/PriceFeedLoginData.h"
 #include "session/PriceFeedLoginJob.h"
 #include "session/SessionCreationHelper.h"
+#include "session/SessionStatusGuard.h"
 #include "session/StatusListener.h"
 #include "session/base/Strings.h"
 #include "session/requests/BaseRequest.h"
@@ -249,9 +250,10 @@ void ServerCommunicator::logout(IZelRequest* /*request*/) {
     {
         // Deciding and reporting Disconnecting are one step, so that of two logouts only one
         // goes on. The other returns at once: it may come from a callback of a delivery that
-        // the first one waits for while it closes the connection.
+        // the first one waits for while it closes the connection, or it may have waited here
+        // for a status callback that logged out itself.
         std::lock_guard<threading::Mutex> lock(m_listenerLock);
-        if (m_status.load() == IZelSessionStatus::Disconnecting) {
+        if (!SessionStatusGuard::allowsLogout(m_status.load())) {
             return;
         }
         internalSetSessionStatus(IZelSessionStatus::Disconnecting);

@@ -127,7 +127,8 @@ public:
     IZelSessionDescriptorCollection* getTradingSessionDescriptors();
     // Reports Disconnecting, closes both user sessions and reports Disconnected, on the calling
     // thread; returns at once while another logout is in progress (Disconnecting), from a
-    // callback or not. request is not used.
+    // callback or not, and when the session is disconnected or lost already (the status is
+    // decided under the listener lock). request is not used.
     void logout(IZelRequest* request);
 
     // --- the login thread's steps (LoginJob)

@@ -133,10 +133,29 @@ TEST_F(CommunicatorTest, SessionLostClosesAndEndsDisconnected) {
     communicator->unsubscribeSessionStatus(&listener);
 }
 
+// A logout that comes when the session is disconnected already (a second logout that waited
+// for the first one's callbacks among them) reports nothing and closes nothing.
+TEST_F(CommunicatorTest, LogoutWhenDisconnectedDoesNothing) {
+    auto communicator = make();
+    JournalListener listener(m_journal, "status");
+    communicator->subscribeSessionStatus(&listener);
+    communicator->logout(nullptr);
+    EXPECT_EQ(m_journal.entries, std::vector<std::string>{});
+    communicator->setSessionStatus(IZelSessionStatus::Connected);
+    communicator->logout(nullptr);
+    m_journal.entries.clear();
+    communicator->logout(nullptr);
+    EXPECT_EQ(m_journal.entries, std::vector<std::string>{});
+    EXPECT_EQ(communicator->getSessionStatus(), IZelSessionStatus::Disconnected);
+    communicator->unsubscribeSessionStatus(&listener);
+}
+
 TEST_F(CommunicatorTest, LogoutReportsDisconnectingClosesOnceAndEndsDisconnected) {
     auto communicator = make();
     JournalListener listener(m_journal, "status");
     communicator->subscribeSessionStatus(&listener);
+    communicator->setSessionStatus(IZelSessionStatus::Connected);
+    m_journal.entries.clear();
     communicator->logout(nullptr);
     EXPECT_EQ(m_journal.entries,
               (std::vector<std::string>{"status 5", "closed", "status 0"}));
