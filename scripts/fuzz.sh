@@ -6,6 +6,8 @@
 #   seconds, --time SECS  time per target (default $FUZZ_SECONDS or 20)
 #   --runs N              stop a target after N executions (also bounded by the time if given)
 #   --jobs N              targets run at once (default: the number of processors)
+#   --fork N              each target runs as N processes sharing one corpus (libFuzzer's fork
+#                         mode; for slow targets in a long campaign; counts against --jobs' cores)
 #   --out DIR             keep each target's work corpus, log and any crash in DIR/<target>/ (a
 #                         later run with the same DIR goes on from that corpus)
 #   --merge               minimise the grown corpus into fuzz/corpus/<target>/ (-merge=1: only
@@ -15,7 +17,7 @@
 # FUZZ_ALLOW_NONE=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 dir=${1:-}
 [ -n "$dir" ] || usage
@@ -26,6 +28,7 @@ runs=""
 jobs=$(nproc)
 out=""
 merge=0
+fork=""
 names=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -34,6 +37,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs=${2:?--jobs N}; shift 2 ;;
     --out) out=${2:?--out DIR}; shift 2 ;;
     --merge) merge=1; shift ;;
+    --fork) fork=${2:?--fork N}; shift 2 ;;
     -h|--help) usage ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; usage ;;
     *)
@@ -45,7 +49,7 @@ while [ $# -gt 0 ]; do
       shift ;;
   esac
 done
-for value in "$secs" "$jobs" ${runs:+"$runs"}; do
+for value in "$secs" "$jobs" ${runs:+"$runs"} ${fork:+"$fork"}; do
   [[ "$value" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: not a number: $value" >&2; exit 2; }
 done
 
@@ -74,7 +78,7 @@ if [ -n "$out" ]; then
   out=$(cd "$out" && pwd)
 fi
 
-export FUZZ_SECS=$secs FUZZ_TIME_GIVEN=$time_given FUZZ_RUNS=$runs FUZZ_OUT=$out FUZZ_MERGE=$merge
+export FUZZ_SECS=$secs FUZZ_TIME_GIVEN=$time_given FUZZ_RUNS=$runs FUZZ_OUT=$out FUZZ_MERGE=$merge FUZZ_FORK=$fork
 
 # Runs one target; prints "-- fuzz_<name>: clean|FAILED ..." with its figures.
 run_one() {
@@ -100,6 +104,9 @@ run_one() {
   if [ -n "$FUZZ_RUNS" ]; then
     limits+=(-runs="$FUZZ_RUNS")
   fi
+  if [ -n "$FUZZ_FORK" ]; then
+    limits+=(-fork="$FUZZ_FORK")
+  fi
   status=clean
   if ! "$t" "${limits[@]}" -print_final_stats=1 -close_fd_mask=3 -artifact_prefix="$base/" \
       "$corpus" >"$log" 2>&1; then
@@ -107,6 +114,11 @@ run_one() {
   fi
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  if [ -z "$execs" ]; then
+    # Fork mode prints no final statistics: its last status line counts every process's runs.
+    execs=$(sed -n 's/^#\([0-9]*\):* .*/\1/p' "$log" | tail -n 1)
+    rate=$(grep -o 'exec/s: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
+  fi
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
   units=$(find "$corpus" -type f | wc -l)
