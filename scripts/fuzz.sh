@@ -117,7 +117,7 @@ run_one() {
   if [ -z "$execs" ]; then
     # Fork mode prints no final statistics: its last status line counts every process's runs.
     execs=$(sed -n 's/^#\([0-9]*\):* .*/\1/p' "$log" | tail -n 1)
-    rate=$(grep -o 'exec/s: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
+    rate=$(grep -o 'exec/s:\? [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
   fi
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
