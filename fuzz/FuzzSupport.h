@@ -8,14 +8,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "session/base/RefPtr.h"
+#include "tables/InstrumentsTable.h"
 #include "tables/RecordText.h"
 #include "tables/TGenericTables.h"
+#include "tables/TablesManager.h"
+#include "tables/TablesSession.h"
+#include "velqor2/ReaderFactory.h"
 
 namespace fuzzsupport {
 
@@ -34,6 +40,17 @@ inline void check(bool condition) {
 // so a line with no bytes has no fields. Fields are copies, NUL-terminated.
 using PlainLine = std::vector<std::string>;
 
+// One line's fields, read the same plain way.
+inline PlainLine splitFields(std::string_view line) {
+    PlainLine fields;
+    while (!line.empty()) {
+        const std::size_t separator = line.find(';');
+        fields.emplace_back(line.substr(0, separator));
+        line = separator == std::string_view::npos ? std::string_view() : line.substr(separator + 1);
+    }
+    return fields;
+}
+
 inline void splitPlainly(const char* text, std::vector<PlainLine>& lines) {
     lines.clear();
     std::string_view rest(text);
@@ -41,12 +58,7 @@ inline void splitPlainly(const char* text, std::vector<PlainLine>& lines) {
         const std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        PlainLine& fields = lines.emplace_back();
-        while (!line.empty()) {
-            const std::size_t separator = line.find(';');
-            fields.emplace_back(line.substr(0, separator));
-            line = separator == std::string_view::npos ? std::string_view() : line.substr(separator + 1);
-        }
+        lines.push_back(splitFields(line));
     }
 }
 
@@ -119,6 +131,40 @@ public:
 
 private:
     RefPtr<Table> m_table;
+};
+
+// Adds an instrument for each offer id, with the fields the offers' calculations read (symbol
+// "SYM<id>", a pip of 0.0001, price stream "S1"), so that offer lines of those ids are kept.
+inline void addInstruments(InstrumentsTable& instruments, std::initializer_list<const char*> ids) {
+    for (const char* id : ids) {
+        auto record = std::make_unique<Instrument>();
+        record->OfferID = id;
+        record->Symbol = std::string("SYM") + id;
+        record->SellAdj = 0.0001;
+        record->PriceStream = "S1";
+        instruments.add(std::move(record));
+    }
+}
+
+// The session as a table manager sees it once connected, for harnesses that apply pushes: it
+// hands out one reader factory (not owned) and does nothing else; setServerTime is the
+// harness's.
+class ReaderSession : public ITablesSession {
+public:
+    explicit ReaderSession(IZelResponseReaderFactory* readers) : m_readers(readers) {}
+    IZelRequestFactory* getRequestFactory() override { return nullptr; }
+    void subscribeResponse(IZelResponseListener*) override {}
+    void subscribeResponseFirst(IZelResponseListener*) override {}
+    void unsubscribeResponse(IZelResponseListener*) override {}
+    void sendRequest(IZelRequest*) override {}
+    ITableFiller* getTableFiller() override { return nullptr; }
+    IZelResponseReaderFactory* getResponseReaderFactory() override {
+        m_readers->addRef();
+        return m_readers;
+    }
+
+private:
+    IZelResponseReaderFactory* const m_readers;
 };
 
 }  // namespace fuzzsupport

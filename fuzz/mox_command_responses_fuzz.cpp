@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
 #include "protocol/mox/MoxResponseReaderFactory.h"
 #include "session/responses/OrderResponseReader.h"
 #include "session/responses/Response.h"
@@ -33,18 +35,7 @@ std::vector<Fields> split(const std::string& text) {
         if (end == std::string::npos) {
             end = text.size();
         }
-        Fields fields;
-        const std::string line = text.substr(start, end - start);
-        std::size_t from = 0;
-        while (from < line.size()) {
-            std::size_t sep = line.find(';', from);
-            if (sep == std::string::npos) {
-                sep = line.size();
-            }
-            fields.push_back(line.substr(from, sep - from));
-            from = sep + 1;
-        }
-        lines.push_back(std::move(fields));
+        lines.push_back(fuzzsupport::splitFields(std::string_view(text).substr(start, end - start)));
         start = end + 1;
     }
     return lines;

@@ -54,15 +54,7 @@ using fuzzsupport::fail;
 InstrumentsTable* sharedInstruments() {
     static InstrumentsTable* const table = [] {
         auto* instruments = new InstrumentsTable();
-        const char* const ids[] = {"1", "2", "3", "4", "10", "101"};
-        for (const char* id : ids) {
-            auto record = std::make_unique<Instrument>();
-            record->OfferID = id;
-            record->Symbol = std::string("SYM") + id;
-            record->SellAdj = 0.0001;
-            record->PriceStream = "S1";
-            instruments->add(std::move(record));
-        }
+        fuzzsupport::addInstruments(*instruments, {"1", "2", "3", "4", "10", "101"});
         return instruments;
     }();
     return table;

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
 #include "protocol/mox/PropertiesResponseProcessor.h"
 #include "session/rules/PermissionChecker.h"
 #include "session/rules/SystemProperties.h"
@@ -33,17 +35,8 @@ Pairs expectedPairs(const std::string& text) {
         if (end == std::string::npos) {
             end = text.size();
         }
-        const std::string line = text.substr(start, end - start);
-        std::vector<std::string> fields;
-        std::size_t from = 0;
-        while (from < line.size()) {
-            std::size_t sep = line.find(';', from);
-            if (sep == std::string::npos) {
-                sep = line.size();
-            }
-            fields.push_back(line.substr(from, sep - from));
-            from = sep + 1;
-        }
+        const fuzzsupport::PlainLine fields =
+            fuzzsupport::splitFields(std::string_view(text).substr(start, end - start));
         for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
             pairs.emplace_back(fields[i], fields[i + 1]);
         }

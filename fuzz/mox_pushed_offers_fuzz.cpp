@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzSupport.h"
 #include "protocol/mox/MoxResponseReaderFactory.h"
 #include "session/responses/Response.h"
 #include "tables/TablesManager.h"
@@ -24,14 +25,7 @@ MoxResponseReaderFactory& factory() {
     static MoxResponseReaderFactory* const readers = [] {
         auto* manager = new TablesManager();
         auto instruments = RefPtr<InstrumentsTable>::adopt(manager->getInstruments());
-        for (const char* id : {"1", "2", "3"}) {
-            auto record = std::make_unique<Instrument>();
-            record->OfferID = id;
-            record->Symbol = std::string("SYM") + id;
-            record->SellAdj = 0.0001;
-            record->PriceStream = "S1";
-            instruments->add(std::move(record));
-        }
+        fuzzsupport::addInstruments(*instruments, {"1", "2", "3"});
         auto* made = new MoxResponseReaderFactory();
         made->setTableManager(manager);
         return made;

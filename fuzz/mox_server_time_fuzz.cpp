@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/FuzzSupport.h"
 #include "protocol/mox/MoxResponseReaderFactory.h"
 #include "protocol/mox/TimeUtils.h"
 #include "session/ServerTimeText.h"
@@ -29,19 +30,9 @@ double timeOf(const std::string& field) {
 }
 
 // A session that records the server time the manager hands it; updates are read by the factory.
-class TimeSession final : public ITablesSession {
+class TimeSession final : public fuzzsupport::ReaderSession {
 public:
-    explicit TimeSession(IZelResponseReaderFactory* readers) : m_readers(readers) {}
-    IZelRequestFactory* getRequestFactory() override { return nullptr; }
-    void subscribeResponse(IZelResponseListener*) override {}
-    void subscribeResponseFirst(IZelResponseListener*) override {}
-    void unsubscribeResponse(IZelResponseListener*) override {}
-    void sendRequest(IZelRequest*) override {}
-    ITableFiller* getTableFiller() override { return nullptr; }
-    IZelResponseReaderFactory* getResponseReaderFactory() override {
-        m_readers->addRef();
-        return m_readers;
-    }
+    using ReaderSession::ReaderSession;
     void setServerTime(double serverTime) override {
         time = serverTime;
         ++calls;
@@ -49,9 +40,6 @@ public:
 
     double time = 0;
     int calls = 0;
-
-private:
-    IZelResponseReaderFactory* const m_readers;
 };
 
 // A manager without tables (a push changes nothing that lasts) and its session, kept for every

@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
 #include "protocol/mox/MoxProtocolProvider.h"
 #include "protocol/mox/MoxResponseReaderFactory.h"
 #include "protocol/mox/PropertiesResponseProcessor.h"
@@ -40,27 +41,14 @@ namespace {
 
 // The session as the tables see it once connected: it hands out the provider's reader factory,
 // so that a push is read with the marker the properties named.
-class ConnectedSession final : public ITablesSession {
+class ConnectedSession final : public fuzzsupport::ReaderSession {
 public:
-    explicit ConnectedSession(IZelResponseReaderFactory* readers) : m_readers(readers) {}
-    IZelRequestFactory* getRequestFactory() override { return nullptr; }
-    void subscribeResponse(IZelResponseListener*) override {}
-    void subscribeResponseFirst(IZelResponseListener*) override {}
-    void unsubscribeResponse(IZelResponseListener*) override {}
-    void sendRequest(IZelRequest*) override {}
-    ITableFiller* getTableFiller() override { return nullptr; }
-    IZelResponseReaderFactory* getResponseReaderFactory() override {
-        m_readers->addRef();
-        return m_readers;
-    }
+    using ReaderSession::ReaderSession;
     void setServerTime(double serverTime) override {
         if (serverTime == 0) {
             fail();  // the manager passes on only a time the push carried
         }
     }
-
-private:
-    IZelResponseReaderFactory* const m_readers;
 };
 
 // Reads every cell of every row of table (calculating what is calculated on read), and checks
