@@ -112,15 +112,20 @@ run_one() {
       "$corpus" >"$log" 2>&1; then
     status=FAILED
   fi
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
-  if [ -z "$execs" ]; then
-    # Fork mode prints no final statistics: its last status line counts every process's runs.
-    execs=$(sed -n 's/^#\([0-9]*\):* .*/\1/p' "$log" | tail -n 1)
-    rate=$(grep -o 'exec/s:\? [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
+  if [ -z "$FUZZ_FORK" ]; then
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+    cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
+    ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
+  else
+    # In fork mode the log also holds each process's own lines and statistics; the fork loop's
+    # last status line counts every process's runs.
+    status_line=$(grep '^#[0-9]*: ' "$log" | tail -n 1 || true)
+    execs=$(sed -n 's/^#\([0-9]*\): .*/\1/p' <<<"$status_line")
+    rate=$(sed -n 's/.* exec\/s \([0-9]*\).*/\1/p' <<<"$status_line")
+    cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$status_line")
+    ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$status_line")
   fi
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
-  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
   units=$(find "$corpus" -type f | wc -l)
   line="-- $name: $status execs=${execs:-?} exec/s=${rate:-?} cov=${cov:-?} ft=${ft:-?} corpus=$units"
   if [ "$status" = clean ] && [ "$FUZZ_MERGE" = 1 ]; then
