@@ -1,5 +1,7 @@
 #include "TextCodec.h"
 
+#include "vexo/Utf8.h"
+
 namespace ostrix2 {
 
 namespace {
@@ -45,31 +47,6 @@ std::size_t modifiedUtf8Sequence(const unsigned char* text) {
     }
     if ((lead & 0xF0) == 0xE0 && isContinuation(text[1]) && isContinuation(text[2])) {
         return lead != 0xE0 || text[1] >= 0xA0 ? 3 : 0;
-    }
-    return 0;
-}
-
-// Length of the sequence of standard UTF-8 at text and its character in code, 0 when no valid
-// sequence starts there: the shortest form of a character, no surrogate, nothing above U+10FFFF.
-std::size_t utf8Sequence(const unsigned char* text, char32_t& code) {
-    const unsigned char lead = text[0];
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF && isContinuation(text[1])) {
-        code = ((lead & 0x1Fu) << 6) | (text[1] & 0x3Fu);
-        return 2;
-    }
-    if ((lead & 0xF0) == 0xE0 && isContinuation(text[1]) && isContinuation(text[2])) {
-        code = ((lead & 0x0Fu) << 12) | ((text[1] & 0x3Fu) << 6) | (text[2] & 0x3Fu);
-        return code >= 0x800 && (code < 0xD800 || code > 0xDFFF) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4 && isContinuation(text[1]) && isContinuation(text[2]) &&
-        isContinuation(text[3])) {
-        code = ((lead & 0x07u) << 18) | ((text[1] & 0x3Fu) << 12) | ((text[2] & 0x3Fu) << 6) |
-               (text[3] & 0x3Fu);
-        return code >= 0x10000 && code <= 0x10FFFF ? 4 : 0;
     }
     return 0;
 }
@@ -142,7 +119,7 @@ std::u16string decodeUtf8(const char* text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (*p != 0) {
         char32_t code = 0;
-        std::size_t length = utf8Sequence(p, code);
+        std::size_t length = vexo::utf8Sequence(p, code);
         if (length == 0) {
             code = kReplacement;
             length = 1;

@@ -2,6 +2,7 @@
 
 #include "kwire/IFixDefs.h"
 #include "kwire/IMessage.h"
+#include "vexo/Utf8.h"
 
 namespace {
 
@@ -54,27 +55,9 @@ std::size_t xmlCharacterLength(const unsigned char* p) {
     if (lead < 0x80) {
         return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
     }
-    std::size_t length = 0;
     char32_t code = 0;
-    char32_t least = 0;  // the smallest value of that length: a smaller one is overlong
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1Fu, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0Fu, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07u, least = 0x10000;
-    } else {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80) {  // also stops at the terminating NUL
-            return 0;
-        }
-        code = (code << 6) | (p[i] & 0x3Fu);
-    }
-    const bool allowed = code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) &&
-                         code != 0xFFFE && code != 0xFFFF;
-    return allowed ? length : 0;
+    const std::size_t length = vexo::utf8Sequence(p, code);
+    return length != 0 && code != 0xFFFE && code != 0xFFFF ? length : 0;
 }
 
 }  // namespace
