@@ -51,10 +51,12 @@ inline PlainLine splitFields(std::string_view line) {
     return fields;
 }
 
-inline void splitPlainly(const char* text, std::vector<PlainLine>& lines) {
+// The lines of text, the first maxLines of them at most (for readers that look no further).
+inline void splitPlainly(const char* text, std::vector<PlainLine>& lines,
+                         std::size_t maxLines = SIZE_MAX) {
     lines.clear();
     std::string_view rest(text);
-    while (!rest.empty()) {
+    while (!rest.empty() && lines.size() < maxLines) {
         const std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -20,26 +19,9 @@
 
 namespace {
 
-[[noreturn]] void fail() { std::abort(); }
+using fuzzsupport::fail;
 
 using Fields = std::vector<std::string>;
-
-// The first two lines of a result-set text (all the readers look at) and their fields: a final
-// line feed ends the last line, a final ';' ends a line's last field, and an empty line has no
-// fields.
-std::vector<Fields> split(const std::string& text) {
-    std::vector<Fields> lines;
-    std::size_t start = 0;
-    while (start < text.size() && lines.size() < 2) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        lines.push_back(fuzzsupport::splitFields(std::string_view(text).substr(start, end - start)));
-        start = end + 1;
-    }
-    return lines;
-}
 
 // A result code as strtol reads it, clamped to 32 bits.
 int codeOf(const std::string& text) {
@@ -113,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto response = RefPtr<Response>::adopt(new Response(order ? OrderCreated : CommandResult, "R1"));
     response->setResponse(text.c_str());
-    const Outcome want = expected(split(text), order);
+    std::vector<Fields> lines;
+    fuzzsupport::splitPlainly(text.c_str(), lines, 2);  // all the readers look at
+    const Outcome want = expected(lines, order);
     if (order) {
         auto reader = RefPtr<IZelOrderResponseReader>::adopt(factory().createOrderResponseReader(response.get()));
         if (!reader || reader->isSuccessful() != want.successful ||

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,28 +18,20 @@
 
 namespace {
 
-[[noreturn]] void fail() { std::abort(); }
+using fuzzsupport::fail;
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
+// The pairs of every line after the first (the header), a line's odd last field left out.
 Pairs expectedPairs(const std::string& text) {
     Pairs pairs;
-    const std::size_t first = text.find('\n');
-    if (first == std::string::npos) {
-        return pairs;
-    }
-    std::size_t start = first + 1;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const fuzzsupport::PlainLine fields =
-            fuzzsupport::splitFields(std::string_view(text).substr(start, end - start));
+    std::vector<fuzzsupport::PlainLine> lines;
+    fuzzsupport::splitPlainly(text.c_str(), lines);
+    for (std::size_t line = 1; line < lines.size(); ++line) {
+        const fuzzsupport::PlainLine& fields = lines[line];
         for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
             pairs.emplace_back(fields[i], fields[i + 1]);
         }
-        start = end + 1;
     }
     return pairs;
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-[[noreturn]] void fail() { std::abort(); }
+using fuzzsupport::fail;
 
 // The factory, over a table manager that knows the instruments the seeds name.
 MoxResponseReaderFactory& factory() {

@@ -19,7 +19,7 @@
 
 namespace {
 
-[[noreturn]] void fail() { std::abort(); }
+using fuzzsupport::fail;
 
 double timeOf(const std::string& field) {
     const double serial = TimeUtils::parseVRAXMoxMessageTimeStamp(field.c_str()).getSerial();

@@ -37,7 +37,7 @@
 
 namespace {
 
-[[noreturn]] void fail() { std::abort(); }
+using fuzzsupport::fail;
 
 // The session as the tables see it once connected: it hands out the provider's reader factory,
 // so that a push is read with the marker the properties named.
